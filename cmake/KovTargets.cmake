@@ -1,0 +1,33 @@
+# Helpers shared by the folder build files.
+
+# kov_sources(<out-var> <dir> [EXCLUDE names...]): the .cpp files of one folder, without the excluded ones.
+function(kov_sources out dir)
+  cmake_parse_arguments(A "" "" "EXCLUDE;ONLY" ${ARGN})
+  file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(result)
+  foreach(f IN LISTS found)
+    get_filename_component(name ${f} NAME)
+    if(A_ONLY)
+      if(name IN_LIST A_ONLY)
+        list(APPEND result ${f})
+      endif()
+    elseif(NOT name IN_LIST A_EXCLUDE)
+      list(APPEND result ${f})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# kov_library(<name> <sources> DEPS <targets...>): a static library, or an interface one while the folder is empty.
+function(kov_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(A_SOURCES)
+    add_library(${name} STATIC ${A_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+endfunction()

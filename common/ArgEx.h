@@ -1,0 +1,47 @@
+#pragma once
+// Small helpers every part of the program leans on: the field splitter, the lenient number reader,
+// board-coordinate letters and a few one-liners. All text is code page 932 bytes.
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Splits a delimited text into numbered fields. The first delimiter character splits off field 1,
+// the second every later field; a delimiter is never matched at the second byte of a double-byte
+// character. At most 256 fields: the 256th keeps the unsplit rest.
+class TArgv {
+public:
+    static constexpr int MaxArgs = 256;
+
+    explicit TArgv(const std::string& delims);
+
+    void SetArg(int index, const std::string& text);
+    std::string GetArg(int index) const;
+    int GetArgInt(int index) const;
+
+    int FCount = 0;   // fields of the last split; callers loop over 1..FCount
+
+private:
+    std::array<std::string, MaxArgs + 1> FArgs;
+    std::string FDelims;
+};
+
+// The number of fields a fresh TArgv with these delimiters gives for text (0 for a delimiter string
+// shorter than two characters).
+int CountArgs(const std::string& text, const std::string& delims);
+
+// Strict reading: the whole text, trimmed of characters of code 32 and below, as a signed 32-bit
+// decimal integer; def when it is not one.
+int StrToIntDef(const std::string& s, int def);
+
+// Lenient reading: leading blanks and TABs skipped, each minus sign toggles the sign, then digits up
+// to the first non-digit, in 32-bit wrap-around arithmetic. Never fails.
+int StrToIntLoose(const std::string& s);
+
+inline int LetterToCoord(char ch) { return static_cast<int>(static_cast<unsigned char>(ch)) - 64; }
+inline char CoordToLetter(int n) { return static_cast<char>(static_cast<unsigned>(n + 64) & 0xFFu); }
+
+inline int MinOf(int a, int b) { return a < b ? a : b; }
+inline int MaxOf(int a, int b) { return a > b ? a : b; }
+inline void SwapInt(int& a, int& b) { int t = a; a = b; b = t; }
+inline std::string IfThenStr(bool flag, const std::string& s1, const std::string& s2) { return flag ? s1 : s2; }
+inline int IfThenInt(bool flag, int a, int b) { return flag ? a : b; }

@@ -1,0 +1,45 @@
+#include "platform/core/Cp932.h"
+
+#include <gtest/gtest.h>
+
+TEST(Cp932, CharBoundaryNeverFallsOnATrailByte)
+{
+    const std::string s = "\x95\x5C" "a\x83\x41";   // 表 a ア
+    EXPECT_TRUE(IsCharBoundary(s, 0));
+    EXPECT_FALSE(IsCharBoundary(s, 1));
+    EXPECT_TRUE(IsCharBoundary(s, 2));
+    EXPECT_TRUE(IsCharBoundary(s, 3));
+    EXPECT_FALSE(IsCharBoundary(s, 4));
+    EXPECT_TRUE(IsCharBoundary(s, 5));
+}
+
+TEST(Cp932, RoundTripKeepsCircledNumbersAndBackslash)
+{
+    const QString text = QString::fromUtf8("表①⑳\\ｱ漢字");
+    std::string bytes = QStringToCp932(text);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x95\x5C\x87\x40"));
+    EXPECT_EQ(Cp932ToQString(bytes), text);
+}
+
+TEST(Cp932, InvalidOrCutSequencesBecomeReplacementAndTheRestSurvives)
+{
+    struct Case { std::string in; QString out; } cases[] = {
+        {std::string("a\x81"), QString::fromUtf8("a\uFFFD")},                 // lead byte cut at the end
+        {std::string("\x81\x20" "b"), QString::fromUtf8("\uFFFD b")},       // lead byte, invalid trail
+        {std::string("x\xFD" "y"), QString::fromUtf8("x\uFFFDy")},          // byte that is no character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cp932ToQString(c.in), c.out);
+}
+
+TEST(Cp932, UnmappableCharactersBecomeQuestionMarks)
+{
+    EXPECT_EQ(QStringToCp932(QString::fromUtf8("a😀b")), "a?b");
+}
+
+TEST(Cp932, LiteralHelperConvertsOnceAndKeepsTheSameObject)
+{
+    const std::string& a = SJ("黒");
+    EXPECT_EQ(a, std::string("\x8D\x95"));
+    EXPECT_EQ(&a, &SJ("黒"));
+}
