@@ -107,3 +107,20 @@ int StrToIntLoose(const std::string& s)
         value = 0u - value;
     return static_cast<int>(value);
 }
+
+void ScrambleText(int key, std::string& s, bool encode)
+{
+    // Keep the key in 0..223 even for a caller's out-of-range start, so the arithmetic cannot overflow.
+    unsigned k = static_cast<unsigned>(((key % 224) + 224) % 224);
+    for (char& ch : s) {
+        unsigned b = static_cast<unsigned char>(ch);
+        if (b < 32)
+            continue;
+        k = (k + ScrambleStep) % 224;
+        b = encode ? 32 + ((b - 32 + k) % 224) : 32 + ((b - 32 + 224 - k) % 224);
+        ch = static_cast<char>(b);
+    }
+}
+
+void EncodeText(std::string& s) { ScrambleText(ScrambleStartKey, s, true); }
+void DecodeText(std::string& s) { ScrambleText(ScrambleStartKey, s, false); }

@@ -45,3 +45,19 @@ inline int MaxOf(int a, int b) { return a > b ? a : b; }
 inline void SwapInt(int& a, int& b) { int t = a; a = b; b = t; }
 inline std::string IfThenStr(bool flag, const std::string& s1, const std::string& s2) { return flag ? s1 : s2; }
 inline int IfThenInt(bool flag, int a, int b) { return flag ? a : b; }
+
+// Index-file scrambling: every byte of 32 or more is shifted within 32..255 by a running key that
+// advances by ScrambleStep before each such byte; control bytes stay and do not advance the key, so
+// line breaks survive. This only keeps the text from being plainly readable: it is obfuscation, not
+// protection, and must never be used for a password or any other secret.
+// The two constants are part of the index file format: files scrambled with other values do not read
+// back. (ScrambleStartKey + ScrambleStep) % 224 is not 0, so a scrambled file that began with "[" never
+// begins with "[" itself.
+constexpr int ScrambleStartKey = 97;
+constexpr int ScrambleStep = 61;
+static_assert(ScrambleStartKey >= 0 && ScrambleStartKey < 224 && ScrambleStep > 0 && ScrambleStep < 224);
+static_assert((ScrambleStartKey + ScrambleStep) % 224 != 0);
+
+void ScrambleText(int key, std::string& s, bool encode);
+void EncodeText(std::string& s);   // ScrambleText(ScrambleStartKey, s, true)
+void DecodeText(std::string& s);   // restores exactly what EncodeText scrambled
