@@ -1,0 +1,37 @@
+#include "platform/gui/ImageFile.h"
+
+#include "platform/core/Cp932.h"
+#include "platform/core/Exception.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+bool BitmapFileExists(const QString& nativePath)
+{
+    return !nativePath.isEmpty() && QFileInfo(nativePath).isFile();
+}
+
+std::optional<QImage> ReadBitmapFile(const QString& nativePath)
+{
+    if (!BitmapFileExists(nativePath))
+        return std::nullopt;
+    // Only the BMP reader is asked: a file named .BMP that holds another format is not a bitmap to the
+    // program, as it was not to the original loader.
+    QImageReader reader(nativePath, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        throw Exception("Bitmap image is not valid: \"" + QStringToCp932(nativePath) + "\"");
+    if (image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+QImage LoadBitmapFile(const QString& nativePath)
+{
+    std::optional<QImage> image = ReadBitmapFile(nativePath);
+    if (!image)
+        throw Exception("Cannot open file \"" + QStringToCp932(nativePath) + "\". The file does not exist");
+    return *image;
+}
