@@ -1,0 +1,87 @@
+#include "platform/core/Paths.h"
+
+#include "platform/core/Cp932.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+std::string GetAppPath()
+{
+    QString dir;
+    if (QCoreApplication::instance())
+        dir = QCoreApplication::applicationDirPath();
+    else
+        dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return QStringToCp932(dir);
+}
+
+namespace {
+
+// The entry of dir whose name equals name without regard to letter case; an exact match wins.
+QString MatchComponent(const QString& dir, const QString& name)
+{
+    QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
+    if (name == QLatin1String(".") || name == QLatin1String("..") || d.exists(name))
+        return name;
+    const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return e;
+    return name;
+}
+
+} // namespace
+
+QString NativePath(const std::string& cp932Path)
+{
+    QString p = Cp932ToQString(cp932Path);
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.isEmpty())
+        return p;
+    const bool absolute = p.startsWith(QLatin1Char('/'));
+    const QStringList parts = p.split(QLatin1Char('/'));
+    QString result = absolute ? QStringLiteral("/") : QString();
+    bool searching = true;   // once a component is missing, nothing below it can exist
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (part.isEmpty()) {
+            if (i == parts.size() - 1 && !result.isEmpty() && !result.endsWith(QLatin1Char('/')))
+                result += QLatin1Char('/');   // keep a trailing separator: the path names a folder
+            continue;
+        }
+        const QString parent = result;
+        if (!result.isEmpty() && !result.endsWith(QLatin1Char('/')))
+            result += QLatin1Char('/');
+        if (searching) {
+            const QString name = MatchComponent(parent, part);
+            result += name;
+            if (!QFileInfo::exists(result))
+                searching = false;
+        } else {
+            result += part;
+        }
+    }
+    return result;
+}
+
+void WriteFileAtomic(const std::string& cp932Path, const std::string& bytes)
+{
+    QSaveFile f(NativePath(cp932Path));
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly)) {
+        std::string msg = SJ("ファイル %s を作成できません");
+        msg.replace(msg.find("%s"), 2, cp932Path);
+        throw EFCreateError(msg);
+    }
+    if (!bytes.empty() &&
+        f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        f.cancelWriting();
+        throw EWriteError(SJ("ストリームへの書き込みエラー"));
+    }
+    if (!f.commit())
+        throw EWriteError(SJ("ストリームへの書き込みエラー"));
+}

@@ -1,0 +1,49 @@
+#include "platform/core/Cp932.h"
+#include "platform/core/Paths.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+void Touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+} // namespace
+
+TEST(Paths, AppPathIsTheExecutableFolderWithASeparator)
+{
+    const std::string p = GetAppPath();
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(p.back(), '/');
+    EXPECT_EQ(Cp932ToQString(p), QCoreApplication::applicationDirPath() + "/");
+}
+
+TEST(Paths, NativePathMatchesComponentsWithoutCase)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("BMP256/Stones");
+    Touch(dir.path() + "/BMP256/Pal.BMP");
+    Touch(dir.path() + "/BMP256/Stones/Stn01B.BMP");
+    const std::string base = QStringToCp932(dir.path());
+
+    EXPECT_EQ(NativePath(base + "\\bmp256\\pal.bmp"), dir.path() + "/BMP256/Pal.BMP");
+    EXPECT_EQ(NativePath(base + "/BMP256\\stones\\STN01B.bmp"), dir.path() + "/BMP256/Stones/Stn01B.BMP");
+    EXPECT_EQ(NativePath(base + "\\bmp256\\"), dir.path() + "/BMP256/");
+    // Missing components stay as written, below an existing folder that is still matched.
+    EXPECT_EQ(NativePath(base + "\\bmp256\\New\\x.bmp"), dir.path() + "/BMP256/New/x.bmp");
+    EXPECT_EQ(NativePath(""), "");
+}
+
+TEST(Paths, NativePathDecodesBeforeTurningBackslashes)
+{
+    // The second byte of 表 is 0x5C: it must survive as part of the character.
+    QTemporaryDir dir;
+    const std::string name = SJ("表ソ.txt");
+    Touch(dir.path() + "/" + Cp932ToQString(name));
+    EXPECT_EQ(NativePath(QStringToCp932(dir.path()) + "\\" + name), dir.path() + QString::fromUtf8("/表ソ.txt"));
+}
