@@ -1,0 +1,33 @@
+#pragma once
+// A settings file in the Windows ini form: "[Section]" lines and "Key=Value" lines. Section and key
+// names match without regard to the case of ASCII letters; values are raw code page 932 bytes (no
+// escapes, no quoting: a backslash stays a backslash), with blanks around names and values ignored on
+// reading. Every read looks at the file as it is now and every write reaches the file at once, through a
+// temporary file renamed over it. A missing file, section or key reads as the default.
+#include "platform/core/Exception.h"
+
+#include <string>
+
+// A value could not be written: "%s に書き込めません" with the file name.
+class EIniFileException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TIniFile {
+public:
+    explicit TIniFile(const std::string& fileName) : FFileName(fileName) {}
+
+    const std::string& FileName() const { return FFileName; }
+
+    std::string ReadString(const std::string& section, const std::string& ident, const std::string& def) const;
+    // The value as a decimal integer, or hexadecimal after "$" or "0x"; def when it is neither.
+    int ReadInteger(const std::string& section, const std::string& ident, int def) const;
+    // Replaces the key's line, or adds it at the end of its section, or adds the section at the end of
+    // the file. Raises EIniFileException when the file cannot be written.
+    void WriteString(const std::string& section, const std::string& ident, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& ident, int value);
+
+private:
+    std::string FFileName;
+};

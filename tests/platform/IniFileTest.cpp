@@ -1,0 +1,94 @@
+#include "platform/core/Cp932.h"
+#include "platform/core/IniFile.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    std::string Path(const char* name) const { return QStringToCp932(FDir.path()) + "/" + name; }
+    void Put(const char* name, const std::string& bytes) const
+    {
+        QFile f(FDir.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    std::string Get(const char* name) const
+    {
+        QFile f(FDir.path() + "/" + name);
+        if (!f.open(QIODevice::ReadOnly))
+            return "<missing>";
+        const QByteArray b = f.readAll();
+        return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+    }
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+TEST_F(IniFileTest, ReadsRawValuesWithCaseInsensitiveNames)
+{
+    Put("KOV.ini", "; settings\r\n[Server]\r\nHost = example.org \r\nPath=C:\\joseki\\" + SJ("表") +
+                       "\r\nQuoted=\"a\"\r\nPort=8000\r\nHex=$1F\r\nHex2=0x10\r\nBad=12x\r\n\r\n[" + SJ("定石") +
+                       "]\nName=" + SJ("ソ") + "\n[server]\nHost=second\n");
+    TIniFile ini(Path("KOV.ini"));
+    EXPECT_EQ(ini.ReadString("server", "HOST", "d"), "example.org");
+    EXPECT_EQ(ini.ReadString("Server", "Path", "d"), "C:\\joseki\\" + SJ("表"));
+    EXPECT_EQ(ini.ReadString("Server", "Quoted", "d"), "\"a\"");
+    EXPECT_EQ(ini.ReadString(SJ("定石"), "name", "d"), SJ("ソ"));
+    EXPECT_EQ(ini.ReadString("Server", "Missing", "d"), "d");
+    EXPECT_EQ(ini.ReadString("Nowhere", "Host", "d"), "d");
+    EXPECT_EQ(ini.ReadInteger("Server", "Port", 1), 8000);
+    EXPECT_EQ(ini.ReadInteger("Server", "Hex", 1), 31);
+    EXPECT_EQ(ini.ReadInteger("Server", "Hex2", 1), 16);
+    EXPECT_EQ(ini.ReadInteger("Server", "Bad", 1), 1);
+    EXPECT_EQ(ini.ReadInteger("Server", "Host", 7), 7);
+    EXPECT_EQ(TIniFile(Path("none.ini")).ReadString("a", "b", "d"), "d");
+    EXPECT_EQ(TIniFile(Path("none.ini")).ReadInteger("a", "b", -3), -3);
+}
+
+TEST_F(IniFileTest, SectionNamesFoldAsciiOnly)
+{
+    // ア (83 41) and ヂ (83 61) differ only by what ASCII folding would fold in a second byte.
+    Put("a.ini", "[" + SJ("ア") + "]\r\nk=1\r\n");
+    TIniFile ini(Path("a.ini"));
+    EXPECT_EQ(ini.ReadString(SJ("ア"), "K", "d"), "1");
+    EXPECT_EQ(ini.ReadString(SJ("ヂ"), "k", "d"), "d");
+}
+
+TEST_F(IniFileTest, WritesReachTheFileAtOnce)
+{
+    TIniFile writer(Path("mksearch.ini"));
+    TIniFile reader(Path("mksearch.ini"));
+    writer.WriteString("EditText", "FormGetNode_edIndexFileName", "C:\\data\\" + SJ("表") + ".idx");
+    EXPECT_EQ(reader.ReadString("edittext", "formgetnode_edindexfilename", ""), "C:\\data\\" + SJ("表") + ".idx");
+    writer.WriteString("EditText", "Second", "");
+    writer.WriteString("edittext", "FORMGETNODE_EDINDEXFILENAME", "x");
+    writer.WriteInteger("Other", "N", -5);
+    EXPECT_EQ(Get("mksearch.ini"), "[EditText]\r\nFORMGETNODE_EDINDEXFILENAME=x\r\nSecond=\r\n[Other]\r\nN=-5\r\n");
+    EXPECT_EQ(reader.ReadString("EditText", "Second", "d"), "");   // an empty value is a value
+    EXPECT_EQ(reader.ReadInteger("Other", "n", 0), -5);
+}
+
+TEST_F(IniFileTest, NewKeysGoAfterTheSectionsLastLine)
+{
+    Put("b.ini", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    TIniFile ini(Path("b.ini"));
+    ini.WriteString("a", "z", "3");
+    EXPECT_EQ(Get("b.ini"), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
+}
+
+TEST_F(IniFileTest, AFailedWriteNamesTheFile)
+{
+    const std::string name = Path("missing-folder/KOV.ini");
+    TIniFile ini(name);
+    try {
+        ini.WriteString("S", "K", "V");
+        FAIL() << "no error";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), name + SJ(" に書き込めません"));
+    }
+}
