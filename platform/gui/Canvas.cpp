@@ -1,0 +1,314 @@
+#include "platform/gui/Canvas.h"
+
+#include "platform/core/Cp932.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Fonts.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+void TCanvas::SetClipRegion(const QRegion& region)
+{
+    FClip = region;
+    FClipped = true;
+}
+
+void TCanvas::ClearClip()
+{
+    FClip = QRegion();
+    FClipped = false;
+}
+
+// Calls f(y, x0, x1) for every row span of r that lies inside the image and the clip region
+// (x1 exclusive).
+template <class F> void TCanvas::ForEachSpan(const TRect& r, F&& f)
+{
+    if (!FImage || FImage->isNull())
+        return;
+    const QRect bounds = QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top).intersected(FImage->rect());
+    if (bounds.isEmpty())
+        return;
+    if (!FClipped) {
+        for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+            f(y, bounds.left(), bounds.right() + 1);
+        return;
+    }
+    for (const QRect& c : FClip.intersected(bounds)) {
+        for (int y = c.top(); y <= c.bottom(); ++y)
+            f(y, c.left(), c.right() + 1);
+    }
+}
+
+void TCanvas::FillRectColor(const TRect& r, TColor c)
+{
+    const std::uint32_t p = ColorToPixel(c);
+    ForEachSpan(r, [&](int y, int x0, int x1) {
+        auto* line = reinterpret_cast<std::uint32_t*>(FImage->scanLine(y));
+        std::fill(line + x0, line + x1, p);
+    });
+}
+
+void TCanvas::FillRect(const TRect& r)
+{
+    if (Brush.Style == TBrushStyle::bsClear)
+        return;
+    FillRectColor(r, Brush.Color);
+}
+
+void TCanvas::FrameRect(const TRect& r)
+{
+    if (r.Right <= r.Left || r.Bottom <= r.Top)
+        return;
+    FillRectColor({r.Left, r.Top, r.Right, r.Top + 1}, Brush.Color);
+    FillRectColor({r.Left, r.Bottom - 1, r.Right, r.Bottom}, Brush.Color);
+    FillRectColor({r.Left, r.Top, r.Left + 1, r.Bottom}, Brush.Color);
+    FillRectColor({r.Right - 1, r.Top, r.Right, r.Bottom}, Brush.Color);
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c)
+{
+    FillRectColor({x, y, x + 1, y + 1}, c);
+}
+
+TColor TCanvas::Pixel(int x, int y) const
+{
+    if (!FImage || x < 0 || y < 0 || x >= FImage->width() || y >= FImage->height())
+        return 0xFFFFFFFFu;
+    return PixelToColor(reinterpret_cast<const std::uint32_t*>(FImage->constScanLine(y))[x]);
+}
+
+void TCanvas::MoveTo(int x, int y)
+{
+    FPenPos = {x, y};
+}
+
+void TCanvas::PlotPen(int x, int y)
+{
+    const int w = std::max(1, Pen.Width);
+    const int x0 = x - (w - 1) / 2, y0 = y - (w - 1) / 2;
+    FillRectColor({x0, y0, x0 + w, y0 + w}, Pen.Color);
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    // Bresenham from the pen position; the end point itself is not drawn.
+    int x0 = FPenPos.X, y0 = FPenPos.Y;
+    const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
+    const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+    if (Pen.Width <= 1 && dy == 0 && x0 < x) {
+        FillRectColor({x0, y0, x, y0 + 1}, Pen.Color);
+    } else if (Pen.Width <= 1 && dx == 0 && y0 < y) {
+        FillRectColor({x0, y0, x0 + 1, y}, Pen.Color);
+    } else {
+        int err = dx + dy;
+        while (!(x0 == x && y0 == y)) {
+            PlotPen(x0, y0);
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+    FPenPos = {x, y};
+}
+
+void TCanvas::Rectangle(int l, int t, int r, int b)
+{
+    if (r < l)
+        std::swap(l, r);
+    if (b < t)
+        std::swap(t, b);
+    const int w = std::max(1, Pen.Width);
+    if (Brush.Style == TBrushStyle::bsSolid)
+        FillRectColor({l + w, t + w, r - w, b - w}, Brush.Color);
+    // The outline lies inside the rectangle: left..right-1 and top..bottom-1.
+    FillRectColor({l, t, r, std::min(b, t + w)}, Pen.Color);
+    FillRectColor({l, std::max(t, b - w), r, b}, Pen.Color);
+    FillRectColor({l, t, std::min(r, l + w), b}, Pen.Color);
+    FillRectColor({std::max(l, r - w), t, r, b}, Pen.Color);
+}
+
+void TCanvas::Ellipse(int l, int t, int r, int b)
+{
+    if (r < l)
+        std::swap(l, r);
+    if (b < t)
+        std::swap(t, b);
+    const int W = r - l, H = b - t;
+    if (W <= 0 || H <= 0)
+        return;
+    // A pixel belongs to the ellipse when its centre lies inside the ellipse inscribed in the
+    // rectangle; the outline is the pen's width of pixels along the inside of that edge.
+    const double cx = W / 2.0, cy = H / 2.0;
+    auto inside = [&](int x, int y, double shrink) {
+        const double rx = cx - shrink, ry = cy - shrink;
+        if (rx <= 0 || ry <= 0)
+            return false;
+        const double px = (x + 0.5 - cx) / rx, py = (y + 0.5 - cy) / ry;
+        return px * px + py * py < 1.0;
+    };
+    const int w = std::max(1, Pen.Width);
+    std::vector<char> in(static_cast<std::size_t>(W) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            in[static_cast<std::size_t>(y) * W + x] = inside(x, y, 0.0);
+    auto at = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < W && y < H && in[static_cast<std::size_t>(y) * W + x];
+    };
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if (!at(x, y))
+                continue;
+            bool edge;
+            if (w == 1)
+                edge = !at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1);
+            else
+                edge = !inside(x, y, w);
+            if (edge)
+                FillRectColor({l + x, t + y, l + x + 1, t + y + 1}, Pen.Color);
+            else if (Brush.Style == TBrushStyle::bsSolid)
+                FillRectColor({l + x, t + y, l + x + 1, t + y + 1}, Brush.Color);
+        }
+    }
+}
+
+TSize TCanvas::TextExtent(const std::string& text) const
+{
+    const QFont& f = ResolveFont(Font);
+    QFontMetrics fm(f);
+    return {fm.horizontalAdvance(Cp932ToQString(text)), fm.ascent() + fm.descent()};
+}
+
+void TCanvas::DrawText(int x, int y, const std::string& text, bool vertical)
+{
+    if (!FImage || FImage->isNull())
+        return;
+    const QFont& f = ResolveFont(Font);
+    const QString s = Cp932ToQString(text);
+    QFontMetrics fm(f);
+    const int w = fm.horizontalAdvance(s), h = fm.ascent() + fm.descent();
+    QPainter p(FImage);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (FClipped)
+        p.setClipRegion(FClip);
+    p.translate(x, y);
+    if (vertical)
+        p.rotate(90);   // clockwise on a y-down surface: the text runs down, glyph tops to the right
+    if (Brush.Style == TBrushStyle::bsSolid)
+        p.fillRect(QRect(0, 0, w, h), QColor::fromRgb(ColorToPixel(Brush.Color)));
+    p.setFont(f);
+    p.setPen(QColor::fromRgb(ColorToPixel(Font.Color)));
+    // Rotated, the cell's y axis points to the left of the screen: the glyph tops face right.
+    p.drawText(QPoint(0, fm.ascent()), s);
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text)
+{
+    DrawText(x, y, text, false);
+}
+
+void TCanvas::TextOutVertical(int x, int y, const std::string& text)
+{
+    DrawText(x, y, text, true);
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bmp)
+{
+    CopyRect({x, y, x + bmp.Width(), y + bmp.Height()}, bmp.Image(), {0, 0, bmp.Width(), bmp.Height()});
+}
+
+void TCanvas::StretchDraw(const TRect& dest, const TBitmap& bmp)
+{
+    CopyRect(dest, bmp.Image(), {0, 0, bmp.Width(), bmp.Height()});
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& src, const TRect& srcRect)
+{
+    if (src.FImage)
+        CopyRect(dest, *src.FImage, srcRect);
+}
+
+void TCanvas::CopyRect(const TRect& dest, const QImage& srcImage, const TRect& srcRect)
+{
+    const int dw = dest.Right - dest.Left, dh = dest.Bottom - dest.Top;
+    const int sw = srcRect.Right - srcRect.Left, sh = srcRect.Bottom - srcRect.Top;
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || srcImage.isNull())
+        return;
+    const QImage* src = &srcImage;
+    QImage converted;
+    if (srcImage.format() != QImage::Format_RGB32 && srcImage.format() != QImage::Format_ARGB32) {
+        converted = srcImage.convertToFormat(QImage::Format_RGB32);
+        src = &converted;
+    }
+    const bool stretch = dw != sw || dh != sh;
+    const std::uint32_t mode = CopyMode;
+    ForEachSpan(dest, [&](int y, int x0, int x1) {
+        const int sy = srcRect.Top + (stretch ? static_cast<int>((static_cast<long long>(y - dest.Top) * sh) / dh)
+                                              : y - dest.Top);
+        if (sy < 0 || sy >= src->height())
+            return;
+        const auto* sline = reinterpret_cast<const std::uint32_t*>(src->constScanLine(sy));
+        auto* dline = reinterpret_cast<std::uint32_t*>(FImage->scanLine(y));
+        for (int x = x0; x < x1; ++x) {
+            const int sx = srcRect.Left + (stretch ? static_cast<int>((static_cast<long long>(x - dest.Left) * sw) / dw)
+                                                   : x - dest.Left);
+            if (sx < 0 || sx >= src->width())
+                continue;
+            const std::uint32_t s = sline[sx] | 0xFF000000u;
+            if (mode == cmSrcAnd)
+                dline[x] &= s;
+            else if (mode == cmSrcPaint)
+                dline[x] |= s;
+            else
+                dline[x] = s;
+        }
+    });
+}
+
+void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style)
+{
+    if (!FImage || x < 0 || y < 0 || x >= FImage->width() || y >= FImage->height())
+        return;
+    const int W = FImage->width(), H = FImage->height();
+    const std::uint32_t key = ColorToPixel(color) & 0x00FFFFFFu;
+    const std::uint32_t fill = ColorToPixel(Brush.Color);
+    auto pix = [&](int px, int py) -> std::uint32_t& {
+        return reinterpret_cast<std::uint32_t*>(FImage->scanLine(py))[px];
+    };
+    auto wanted = [&](int px, int py) {
+        const bool same = (pix(px, py) & 0x00FFFFFFu) == key;
+        return style == TFillStyle::fsSurface ? same : !same;
+    };
+    if (!wanted(x, y))
+        return;
+    std::vector<char> seen(static_cast<std::size_t>(W) * H, 0);
+    std::vector<std::pair<int, int>> stack{{x, y}};
+    seen[static_cast<std::size_t>(y) * W + x] = 1;
+    while (!stack.empty()) {
+        auto [px, py] = stack.back();
+        stack.pop_back();
+        const bool inClip = !FClipped || FClip.contains(QPoint(px, py));
+        if (inClip)
+            pix(px, py) = fill;
+        const int nx[4] = {px - 1, px + 1, px, px};
+        const int ny[4] = {py, py, py - 1, py + 1};
+        for (int i = 0; i < 4; ++i) {
+            if (nx[i] < 0 || ny[i] < 0 || nx[i] >= W || ny[i] >= H)
+                continue;
+            char& s = seen[static_cast<std::size_t>(ny[i]) * W + nx[i]];
+            if (s || !wanted(nx[i], ny[i]))
+                continue;
+            s = 1;
+            stack.push_back({nx[i], ny[i]});
+        }
+    }
+}
