@@ -6,6 +6,16 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+namespace {
+
+std::string WithFile(std::string message, const QString& nativePath)
+{
+    message.replace(message.find("%s"), 2, QStringToCp932(nativePath));
+    return message;
+}
+
+} // namespace
+
 bool BitmapFileExists(const QString& nativePath)
 {
     return !nativePath.isEmpty() && QFileInfo(nativePath).isFile();
@@ -22,7 +32,7 @@ std::optional<QImage> ReadBitmapFile(const QString& nativePath)
     reader.setDecideFormatFromContent(false);
     QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        throw Exception("Bitmap image is not valid: \"" + QStringToCp932(nativePath) + "\"");
+        throw Exception(WithFile(SJ("ビットマップ イメージが無効です (%s)"), nativePath));
     if (image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
     return image;
@@ -32,6 +42,6 @@ QImage LoadBitmapFile(const QString& nativePath)
 {
     std::optional<QImage> image = ReadBitmapFile(nativePath);
     if (!image)
-        throw Exception("Cannot open file \"" + QStringToCp932(nativePath) + "\". The file does not exist");
+        throw Exception(WithFile(SJ("ファイル %s を開けません"), nativePath));
     return *image;
 }
