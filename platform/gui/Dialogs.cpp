@@ -1,0 +1,253 @@
+#include "platform/gui/Dialogs.h"
+
+#include "platform/core/Cp932.h"
+#include "platform/core/Paths.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+std::string& Title()
+{
+    static std::string title;
+    return title;
+}
+
+QWidget* ParentWindow()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    return w ? w : QApplication::activeWindow();
+}
+
+// "Index (*.idx)|*.idx|All|*.*" becomes Qt's "Index (*.idx) (*.idx);;All (*.*)".
+QString QtFilter(const std::string& filter)
+{
+    const QStringList parts = Cp932ToQString(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+class QtDialogs : public IDialogHandler {
+public:
+    TDialogAnswer Run(const TDialogRequest& r) override
+    {
+        switch (r.Kind) {
+        case TDialogKind::Message:
+        case TDialogKind::Error:
+            return Message(r);
+        case TDialogKind::Input: {
+            bool ok = false;
+            const QString text = QInputDialog::getText(ParentWindow(), Cp932ToQString(r.Caption), Cp932ToQString(r.Text),
+                                                       QLineEdit::Normal, Cp932ToQString(r.Value), &ok);
+            return ok ? TDialogAnswer{mrOk, QStringToCp932(text)} : TDialogAnswer{mrCancel, {}};
+        }
+        case TDialogKind::OpenFile:
+        case TDialogKind::SaveFile:
+            return File(r);
+        }
+        return {};
+    }
+
+private:
+    static TDialogAnswer Message(const TDialogRequest& r)
+    {
+        QMessageBox box(ParentWindow());
+        box.setTextFormat(Qt::PlainText);
+        box.setWindowTitle(Cp932ToQString(r.Caption));
+        box.setText(Cp932ToQString(r.Text));
+        switch (r.Type) {
+        case mtWarning: box.setIcon(QMessageBox::Warning); break;
+        case mtError: box.setIcon(QMessageBox::Critical); break;
+        case mtInformation: box.setIcon(QMessageBox::Information); break;
+        case mtConfirmation: box.setIcon(QMessageBox::Question); break;
+        case mtCustom: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        struct { TMsgDlgBtn flag; QMessageBox::StandardButton button; int result; } map[] = {
+            {mbYes, QMessageBox::Yes, mrYes}, {mbNo, QMessageBox::No, mrNo},
+            {mbOK, QMessageBox::Ok, mrOk}, {mbCancel, QMessageBox::Cancel, mrCancel},
+        };
+        QMessageBox::StandardButtons buttons;
+        for (const auto& m : map)
+            if (r.Buttons & m.flag)
+                buttons |= m.button;
+        if (!buttons)
+            buttons = QMessageBox::Ok;
+        box.setStandardButtons(buttons);
+        box.exec();
+        const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+        for (const auto& m : map)
+            if (pressed == m.button)
+                return {m.result, {}};
+        return {(r.Buttons & mbCancel) ? mrCancel : (r.Buttons & mbNo) ? mrNo : mrOk, {}};
+    }
+
+    static TDialogAnswer File(const TDialogRequest& r)
+    {
+        QFileDialog dlg(ParentWindow(), Cp932ToQString(r.Caption));
+        dlg.setAcceptMode(r.Kind == TDialogKind::SaveFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dlg.setFileMode(r.Kind == TDialogKind::SaveFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!r.Filter.empty())
+            dlg.setNameFilter(QtFilter(r.Filter));
+        if (!r.DefaultExt.empty())
+            dlg.setDefaultSuffix(Cp932ToQString(r.DefaultExt));
+        if (!r.InitialDir.empty())
+            dlg.setDirectory(NativePath(r.InitialDir));
+        if (!r.Value.empty())
+            dlg.selectFile(NativePath(r.Value));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return {mrCancel, {}};
+        return {mrOk, QStringToCp932(dlg.selectedFiles().first())};
+    }
+};
+
+IDialogHandler* gHandler = nullptr;
+
+TDialogAnswer Ask(const TDialogRequest& r) { return DialogHandler().Run(r); }
+
+// The caption a typed box shows, as the class library chose it from the type.
+std::string TypeCaption(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning: return SJ("警告");
+    case mtError: return SJ("エラー");
+    case mtInformation: return SJ("情報");
+    case mtConfirmation: return SJ("確認");
+    case mtCustom: break;
+    }
+    return ApplicationTitle();
+}
+
+bool FileDialog(TDialogKind kind, const TFileDialogOptions& o, std::string& fileName)
+{
+    TDialogRequest r;
+    r.Kind = kind;
+    r.Caption = o.Title;
+    r.Filter = o.Filter;
+    r.InitialDir = o.InitialDir;
+    r.DefaultExt = o.DefaultExt;
+    r.Value = o.FileName;
+    const TDialogAnswer a = Ask(r);
+    if (a.Result != mrOk)
+        return false;
+    fileName = a.Value;
+    return true;
+}
+
+} // namespace
+
+IDialogHandler& DialogHandler()
+{
+    static QtDialogs real;
+    return gHandler ? *gHandler : real;
+}
+
+IDialogHandler* SetDialogHandler(IDialogHandler* handler)
+{
+    IDialogHandler* previous = gHandler;
+    gHandler = handler;
+    return previous;
+}
+
+void SetApplicationTitle(const std::string& cp932Title) { Title() = cp932Title; }
+
+const std::string& ApplicationTitle()
+{
+    std::string& t = Title();
+    if (t.empty() && QCoreApplication::instance())
+        t = QStringToCp932(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    return t;
+}
+
+int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    return MessageBoxDlg(msg, TypeCaption(type), type, buttons);
+}
+
+int MessageBoxDlg(const std::string& msg, const std::string& caption, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    TDialogRequest r;
+    r.Kind = TDialogKind::Message;
+    r.Caption = caption.empty() ? ApplicationTitle() : caption;
+    r.Text = msg;
+    r.Type = type;
+    r.Buttons = buttons;
+    return Ask(r).Result;
+}
+
+void ShowMessage(const std::string& msg) { MessageBoxDlg(msg, ApplicationTitle(), mtCustom, mbOK); }
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value)
+{
+    TDialogRequest r;
+    r.Kind = TDialogKind::Input;
+    r.Caption = caption;
+    r.Text = prompt;
+    r.Value = value;
+    const TDialogAnswer a = Ask(r);
+    if (a.Result != mrOk)
+        return false;
+    value = a.Value;
+    return true;
+}
+
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def)
+{
+    std::string value = def;
+    return InputQuery(caption, prompt, value) ? value : def;
+}
+
+bool OpenFileDialog(const TFileDialogOptions& options, std::string& fileName)
+{
+    return FileDialog(TDialogKind::OpenFile, options, fileName);
+}
+
+bool SaveFileDialog(const TFileDialogOptions& options, std::string& fileName)
+{
+    return FileDialog(TDialogKind::SaveFile, options, fileName);
+}
+
+void ShowErrorBox(const std::string& message)
+{
+    TDialogRequest r;
+    r.Kind = TDialogKind::Error;
+    r.Caption = ApplicationTitle();
+    r.Text = message;
+    r.Type = mtError;
+    r.Buttons = mbOK;
+    Ask(r);
+}
+
+void ShowException(const std::exception& e) { ShowErrorBox(e.what()); }
+
+DialogRecorder::DialogRecorder() : FPrevious(SetDialogHandler(this)) {}
+
+DialogRecorder::~DialogRecorder() { SetDialogHandler(FPrevious); }
+
+TDialogAnswer DialogRecorder::Run(const TDialogRequest& request)
+{
+    Requests.push_back(request);
+    if (OnRequest)
+        OnRequest(request);
+    if (EventLoopMs > 0) {
+        QEventLoop loop;
+        QTimer::singleShot(EventLoopMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (Script.empty())
+        return DefaultAnswer;
+    TDialogAnswer a = Script.front();
+    Script.erase(Script.begin());
+    return a;
+}

@@ -1,0 +1,119 @@
+#include "platform/core/Cp932.h"
+#include "platform/core/Exception.h"
+#include "platform/gui/Dialogs.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+TEST(Dialogs, RecorderCapturesAndAnswersFromTheScript)
+{
+    DialogRecorder rec;
+    SetApplicationTitle("KOV");
+    rec.Answer(mrNo);
+    rec.Answer(mrOk, SJ("定石"));
+    EXPECT_EQ(MessageDlg(SJ("削除しますか"), mtConfirmation, mbYesNo), mrNo);
+    std::string name = "old";
+    EXPECT_TRUE(InputQuery("Cap", "Name", name));
+    EXPECT_EQ(name, SJ("定石"));
+    ShowMessage("version 1");   // empty script: the default answer
+    ASSERT_EQ(rec.Requests.size(), 3u);
+    EXPECT_EQ(rec.Requests[0].Kind, TDialogKind::Message);
+    EXPECT_EQ(rec.Requests[0].Text, SJ("削除しますか"));
+    EXPECT_EQ(rec.Requests[0].Type, mtConfirmation);
+    EXPECT_EQ(rec.Requests[0].Buttons, mbYesNo);
+    EXPECT_EQ(rec.Requests[1].Kind, TDialogKind::Input);
+    EXPECT_EQ(rec.Requests[1].Value, "old");
+    EXPECT_EQ(rec.Requests[2].Caption, "KOV");
+    EXPECT_EQ(rec.Requests[2].Type, mtCustom);
+}
+
+TEST(Dialogs, CancelledInputKeepsTheValue)
+{
+    DialogRecorder rec;
+    rec.Answer(mrCancel, "ignored");
+    std::string value = "keep";
+    EXPECT_FALSE(InputQuery("c", "p", value));
+    EXPECT_EQ(value, "keep");
+    rec.Answer(mrCancel);
+    EXPECT_EQ(InputBox("c", "p", "def"), "def");
+}
+
+TEST(Dialogs, FileDialogsPassTheirOptions)
+{
+    DialogRecorder rec;
+    rec.Answer(mrOk, "/tmp/a.idx");
+    rec.Answer(mrCancel);
+    TFileDialogOptions o;
+    o.Filter = "Index (*.idx)|*.idx|All|*.*";
+    o.DefaultExt = "idx";
+    std::string file = "unchanged";
+    EXPECT_TRUE(OpenFileDialog(o, file));
+    EXPECT_EQ(file, "/tmp/a.idx");
+    EXPECT_FALSE(SaveFileDialog(o, file));
+    EXPECT_EQ(file, "/tmp/a.idx");
+    ASSERT_EQ(rec.Requests.size(), 2u);
+    EXPECT_EQ(rec.Requests[0].Kind, TDialogKind::OpenFile);
+    EXPECT_EQ(rec.Requests[1].Kind, TDialogKind::SaveFile);
+    EXPECT_EQ(rec.Requests[1].Filter, o.Filter);
+    EXPECT_EQ(rec.Requests[1].DefaultExt, "idx");
+}
+
+TEST(Dialogs, GuardEventShowsTheErrorBox)
+{
+    DialogRecorder rec;
+    SetApplicationTitle("KOV");
+    GuardEvent([] { throw Exception(SJ("ファイル x を作成できません")); });
+    GuardEvent([] {});
+    ASSERT_EQ(rec.Requests.size(), 1u);
+    EXPECT_EQ(rec.Requests[0].Kind, TDialogKind::Error);
+    EXPECT_EQ(rec.Requests[0].Type, mtError);
+    EXPECT_EQ(rec.Requests[0].Caption, "KOV");
+    EXPECT_EQ(rec.Requests[0].Text, SJ("ファイル x を作成できません"));
+}
+
+TEST(Dialogs, RecorderKeepsTheEventLoopRunningWhileABoxIsUp)
+{
+    DialogRecorder rec;
+    rec.EventLoopMs = 50;
+    bool fired = false;
+    QTimer::singleShot(5, [&] { fired = true; });
+    ShowMessage("x");
+    EXPECT_TRUE(fired);
+    // Nested recorders restore the handler they replaced.
+    {
+        DialogRecorder inner;
+        ShowMessage("y");
+        EXPECT_EQ(inner.Requests.size(), 1u);
+    }
+    ShowMessage("z");
+    EXPECT_EQ(rec.Requests.size(), 2u);
+}
+
+TEST(Dialogs, RealBoxesAnswerWithTheButtonPressed)
+{
+    // Press "No" on the real message box once it is up.
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QString::fromUtf8("表示 <b>x</b>"));
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(MessageDlg(SJ("表示 <b>x</b>"), mtConfirmation, mbYesNo), mrNo);
+
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->setTextValue(QString::fromUtf8("黒"));
+        dlg->accept();
+    });
+    std::string value = "a";
+    EXPECT_TRUE(InputQuery("c", "p", value));
+    EXPECT_EQ(value, SJ("黒"));
+}
