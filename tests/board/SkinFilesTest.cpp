@@ -154,13 +154,27 @@ TEST(SkinFiles, EveryStoneSizeIsCleanOnRed)
             }
             EXPECT_EQ(holes, 0);
             EXPECT_EQ(both, 0);
-            // A round stone that fills its cell: about pi/4 of the square.
-            EXPECT_NEAR(area / double(n * n), 0.785, n < 16 ? 0.12 : 0.05);
+            // A round stone that fills its cell: its middle row runs from edge to edge (an even side
+            // keeps its first column red, so the stone is centred on the pixel where the grid line is).
+            int across = 0;
+            for (int x = 0; x < n; ++x)
+                across += img.pixel(x, n / 2) != kRed;
+            EXPECT_GE(across, n - 1);
+            EXPECT_GT(area, 0.55 * n * n);
+            EXPECT_LT(area, 0.85 * n * n);
         }
-        // Slate is dark and shell is light at the centre.
-        const int l = n - 1;
-        EXPECT_LT(qGray(stones[0]->pixel(l / 2, l / 2)), 90) << n;
-        EXPECT_GT(qGray(stones[1]->pixel(l / 2, l / 2)), 200) << n;
+        // Slate is dark and shell is light.
+        double grey[2] = {0, 0};
+        int count = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                if (stones[0]->pixel(x, y) != kRed) {
+                    grey[0] += qGray(stones[0]->pixel(x, y));
+                    grey[1] += qGray(stones[1]->pixel(x, y));
+                    ++count;
+                }
+        EXPECT_LT(grey[0] / count, 80) << n;
+        EXPECT_GT(grey[1] / count, 190) << n;
         // The same outline for both colours, so a stone never changes its size when it changes colour.
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)

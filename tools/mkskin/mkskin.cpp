@@ -1,12 +1,12 @@
 // mkskin: draws the program's own board skin into a folder (the build calls it for bin/BMP256/).
 //
-//   mkskin <skin folder> [--preview <png file>]
+//   mkskin <skin folder> [--preview <png file>] [--board-preview <png file>]
 //
 // Everything is computed here from noise and light: a light kaya board with fine straight grain, a dark
 // calm background tile, an 8-bit palette image, the colour settings and the black (slate) and white
 // (shell) stones of every size the board layouts pick. The optional preview is a sheet that puts the
 // stones on the board the way the board control does (red is the background), enlarged, for checking
-// the look by eye.
+// the look by eye; the board preview shows a whole board with a few stones.
 //
 // Stones are written on pure red (RGB 255, 0, 0) with hard edges: the board control turns the red that is
 // connected to the corners into the transparent part and fills the stone from its centre up to the red,
@@ -281,12 +281,17 @@ Rgb ShadeStone(bool white, double px, double py, int size)
 
 // One stone of side n on pure red. A pixel belongs to the stone when its centre lies inside the disc;
 // its colour averages sub-samples, those outside the disc taking the rim tone. Pixels outside are red.
+// The disc is centred on pixel n / 2 (the middle pixel of an odd side, the one right of the middle of an
+// even side), where the board draws the grid lines of a cell of n pixels, so the lines run through the
+// stone's middle. An even stone thus leaves its first column and row red.
 QImage MakeStone(bool white, int n)
 {
     QImage img(n, n, QImage::Format_RGB32);
     img.fill(kRed);
-    const double c = n / 2.0;
-    const double radius = n / 2.0 - 0.15;
+    const double c = n / 2 + 0.5;
+    // Odd sides use the whole width; even ones the width less the red first column (pixel 0 lies n / 2
+    // from the centre and stays out, pixel 1 and the last one are in).
+    const double radius = n % 2 ? n / 2.0 - 0.15 : n / 2.0 - 0.3;
     const int ss = n < 24 ? 8 : 5;   // sub-samples per axis; small stones need more to stay round
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
@@ -371,6 +376,45 @@ QImage MakePreview(const QImage& board, const std::vector<QImage>& black, const 
     return sheet;
 }
 
+// A whole 19 x 19 board as the main window shows it in a 760 x 760 window (cell 36 px), stones included.
+QImage MakeBoardPreview(const QImage& board, const QImage& background, const QImage& black, const QImage& white)
+{
+    const int side = 760, cell = black.width(), boardSide = 19 * cell;
+    const int left = 14 + (side - boardSide - 14) / 2, top = (side - boardSide - 14) / 2;
+    QImage view(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            view.setPixel(x, y, background.pixel(x % background.width(), y % background.height()));
+    for (int y = 0; y < boardSide; ++y)
+        for (int x = 0; x < boardSide; ++x)
+            view.setPixel(left + x, top + y, board.pixel(x * board.width() / boardSide, y * board.height() / boardSide));
+    const QRgb lineColour = qRgb(kBoardLineColor & 0xFF, (kBoardLineColor >> 8) & 0xFF, (kBoardLineColor >> 16) & 0xFF);
+    const int g = cell / 2, len = 18 * cell;
+    for (int i = 0; i < 19; ++i)
+        for (int t = 0; t < len; ++t) {
+            view.setPixel(left + g + i * cell, top + g + t, lineColour);
+            view.setPixel(left + g + t, top + g + i * cell, lineColour);
+        }
+    const int rad = static_cast<int>(std::lrint(3 * cell * 0.04));
+    for (int cx : {3, 9, 15})
+        for (int cy : {3, 9, 15})
+            for (int dy = -rad; dy <= rad; ++dy)
+                for (int dx = -rad; dx <= rad; ++dx)
+                    if (dx * dx + dy * dy <= rad * rad + rad)
+                        view.setPixel(left + g + cx * cell + dx, top + g + cy * cell + dy, lineColour);
+    const char* moves[] = {"pd", "dp", "qp", "dd", "fq", "cn", "jp", "qj", "oc", "qf", "nq", "pn", "ce", "cg", "ed", "kd"};
+    int colour = 0;
+    for (const char* m : moves) {
+        const QImage& stone = colour++ % 2 ? white : black;
+        const int px = left + (m[0] - 'a') * cell, py = top + (m[1] - 'a') * cell;
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+                if (stone.pixel(x, y) != kRed)
+                    view.setPixel(px + x, py + y, stone.pixel(x, y));
+    }
+    return view;
+}
+
 // ----------------------------------------------------------------------------------------------------
 
 bool Save(const QImage& img, const QString& path)
@@ -406,18 +450,20 @@ bool WriteConfig(const QString& path)
 
 int main(int argc, char** argv)
 {
-    QString folder, preview;
+    QString folder, preview, boardPreview;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == "--preview" && i + 1 < argc)
             preview = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--board-preview" && i + 1 < argc)
+            boardPreview = QString::fromLocal8Bit(argv[++i]);
         else if (folder.isEmpty())
             folder = arg;
         else
             folder.clear(), i = argc;
     }
     if (folder.isEmpty()) {
-        std::fprintf(stderr, "usage: mkskin <skin folder> [--preview <png file>]\n");
+        std::fprintf(stderr, "usage: mkskin <skin folder> [--preview <png file>] [--board-preview <png file>]\n");
         return 2;
     }
     QDir dir(folder);
@@ -432,7 +478,8 @@ int main(int argc, char** argv)
     ok = Save(MakePalette(), dir.filePath("Pal.BMP")) && ok;
     const QImage board = MakeBoard(kBoardImageSide);
     ok = Save(board, dir.filePath("Board.BMP")) && ok;
-    ok = Save(MakeBackground(kBackgroundTile), dir.filePath("BackGround.BMP")) && ok;
+    const QImage background = MakeBackground(kBackgroundTile);
+    ok = Save(background, dir.filePath("BackGround.BMP")) && ok;
 
     std::vector<QImage> black, white;
     for (int n = kMinStone; n <= kMaxStone; ++n) {
@@ -444,6 +491,11 @@ int main(int argc, char** argv)
     }
     if (!preview.isEmpty() && !MakePreview(board, black, white).save(preview, "PNG")) {
         std::fprintf(stderr, "mkskin: cannot write %s\n", qPrintable(preview));
+        ok = false;
+    }
+    if (!boardPreview.isEmpty() &&
+        !MakeBoardPreview(board, background, black[36 - kMinStone], white[36 - kMinStone]).save(boardPreview, "PNG")) {
+        std::fprintf(stderr, "mkskin: cannot write %s\n", qPrintable(boardPreview));
         ok = false;
     }
     return ok ? 0 : 1;
