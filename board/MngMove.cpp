@@ -155,18 +155,20 @@ bool TMngMove::PutStone(int X, int Y, int Color, int MoveNo, bool TestOnly)
     // not a point of this board (row and column 0, and N+1 up to 20) is wall, never a liberty.
     constexpr int G = MaxBoardSize + 2;
     constexpr std::int8_t Wall = 3;
+    // The same pass forgets which stones the previous placement removed.
     std::int8_t grid[G][G];
     for (int x = 0; x < G; ++x)
         for (int y = 0; y < G; ++y)
-            grid[x][y] = (x >= 1 && x <= n && y >= 1 && y <= n)
-                             ? static_cast<std::int8_t>(StoneColorOf(FPoints[x][y].Stone))
-                             : Wall;
+            grid[x][y] = Wall;
+    for (int x = 1; x <= n; ++x) {
+        for (int y = 1; y <= n; ++y) {
+            TBoardCell& c = FPoints[x][y];
+            grid[x][y] = static_cast<std::int8_t>(StoneColorOf(c.Stone));
+            if (!TestOnly)
+                c.CapturedNo = 0;
+        }
+    }
     grid[X][Y] = static_cast<std::int8_t>(own);
-
-    if (!TestOnly)
-        for (int x = 1; x <= n; ++x)
-            for (int y = 1; y <= n; ++y)
-                FPoints[x][y].CapturedNo = 0;
 
     bool visited[G][G] = {};
     struct Pt {
