@@ -1,0 +1,254 @@
+// Loading and saving the joseki index file: a generated index of 20,000 entries in 20 categories
+// (about 9 MB), plain and scrambled, against a baseline measured in the same run: reading the same
+// file and splitting it into lines. Each figure carries its ratio to that baseline ("x_base"); the
+// targets are a load within 3x and a save within 5x. A second index of 20,000 one-entry categories
+// shows that the loader and the category lookup stay linear. The heap peak of a load is counted by
+// the allocation hooks below.
+#include "common/ArgEx.h"
+#include "common/TextUtils.h"
+#include "index/IndexDB.h"
+#include "platform/core/Cp932.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <QDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+// ---- heap accounting: live bytes and their peak, for the memory figure ----------------------------
+namespace {
+std::atomic<long long> gLive{0};
+std::atomic<long long> gPeak{0};
+
+void* CountedAlloc(std::size_t n)
+{
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    long long live = gLive += static_cast<long long>(malloc_usable_size(p));
+    long long peak = gPeak.load(std::memory_order_relaxed);
+    while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
+    }
+    return p;
+}
+
+void CountedFree(void* p) noexcept
+{
+    if (p == nullptr)
+        return;
+    gLive -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+} // namespace
+
+void* operator new(std::size_t n) { return CountedAlloc(n); }
+void* operator new[](std::size_t n) { return CountedAlloc(n); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string TempPath(const char* name)
+{
+    return QStringToCp932(QDir::temp().filePath(QString("kov_bench_") + name));
+}
+
+// A plausible entry: 12 to 20 moves on distinct points of the upper-right region, alternating
+// colours, server node ids, and a stored answer of the size the server gives.
+void FillEntry(TIndexListItem& item, std::mt19937& rng)
+{
+    int moves = 12 + static_cast<int>(rng() % 9);
+    std::vector<int> points;
+    for (int x = 9; x <= 19; ++x)
+        for (int y = 1; y <= 11; ++y)
+            points.push_back(x * 100 + y);
+    std::shuffle(points.begin(), points.end(), rng);
+    for (int n = 1; n <= moves; ++n)
+        item.FMoves.SetMove(n, MakeMoveInfo(points[n] / 100, points[n] % 100, 2 - n % 2, n,
+                                            static_cast<int>(rng() % 900000) + 1000));
+    item.FReply = "+NOERROR\t+SEARCHNODE\t+" + std::to_string(rng() % 10) + "\t+" + std::to_string(rng() % 99999) +
+                  "\t+" + std::to_string(rng() % 16);
+    while (item.FReply.size() < 150)
+        item.FReply += "\t+" + std::to_string(rng() % 1000000);
+    item.FReply += "\t-0";
+}
+
+struct Files {
+    std::string plain, scrambled, single;
+};
+
+const Files& GeneratedFiles()
+{
+    static Files files = [] {
+        Files f;
+        f.plain = TempPath("index.idx");
+        f.scrambled = TempPath("index_s.idx");
+        f.single = TempPath("single.idx");
+        std::mt19937 rng(2024);
+        TIndexManager index;
+        for (int c = 0; c < 20; ++c) {
+            TIndexList* list = index.FindOrAddCategory(SJ("分類") + std::to_string(c + 1));
+            for (int e = 0; e < 1000; ++e)
+                FillEntry(*list->AddEntry(), rng);
+        }
+        index.SaveToFile(f.plain, false);
+        index.SaveToFile(f.scrambled, true);
+
+        TIndexManager single;
+        for (int c = 0; c < 20000; ++c)
+            FillEntry(*single.FindOrAddCategory("Cat" + std::to_string(c))->AddEntry(), rng);
+        single.SaveToFile(f.single, false);
+        return f;
+    }();
+    return files;
+}
+
+// The baseline: read the whole file and split it into lines.
+std::size_t ReadAndSplit(const std::string& path)
+{
+    std::string text = LoadTextFromFile(path);
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.emplace_back(text, pos, end - pos);
+        pos = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines.size();
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// The baseline of this run for one file: the best of several rounds.
+double BaselineSeconds(const std::string& path)
+{
+    double best = 1e9;
+    for (int i = 0; i < 7; ++i) {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(ReadAndSplit(path));
+        best = std::min(best, Seconds(t0, Clock::now()));
+    }
+    return best;
+}
+
+// Runs body once per iteration and reports the best iteration against the baseline of the file that
+// the body reads or writes, measured just before.
+template <class Body>
+void Measured(benchmark::State& state, const std::string& path, Body&& body)
+{
+    double base = BaselineSeconds(path);
+    double best = 1e9;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        body();
+        best = std::min(best, Seconds(t0, Clock::now()));
+    }
+    long long bytes = static_cast<long long>(LoadTextFromFile(path).size());
+    state.counters["base_ms"] = base * 1e3;
+    state.counters["best_ms"] = best * 1e3;
+    state.counters["x_base"] = best / base;
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+}
+
+void BM_Baseline_ReadAndSplitLines(benchmark::State& state)
+{
+    const std::string& path = GeneratedFiles().plain;
+    Measured(state, path, [&] { benchmark::DoNotOptimize(ReadAndSplit(path)); });
+}
+
+void BM_Load(benchmark::State& state, bool scrambled)
+{
+    const std::string& path = scrambled ? GeneratedFiles().scrambled : GeneratedFiles().plain;
+    Measured(state, path, [&] {
+        TIndexManager index;
+        index.LoadFromFile(path);
+        if (index.TotalCount() != 20000 || index.LoadIncomplete())
+            state.SkipWithError("the generated index did not read back whole");
+    });
+}
+
+void BM_Save(benchmark::State& state, bool scrambled)
+{
+    TIndexManager index;
+    index.LoadFromFile(GeneratedFiles().plain);
+    std::string out = TempPath("out.idx");
+    Measured(state, GeneratedFiles().plain, [&] { index.SaveToFile(out, scrambled); });
+    std::remove(out.c_str());
+}
+
+void BM_LoadPlain(benchmark::State& state) { BM_Load(state, false); }
+void BM_LoadScrambled(benchmark::State& state) { BM_Load(state, true); }
+void BM_SavePlain(benchmark::State& state) { BM_Save(state, false); }
+void BM_SaveScrambled(benchmark::State& state) { BM_Save(state, true); }
+
+// 20,000 categories of one entry each: the header lookup must not grow with the number of categories.
+void BM_LoadOneEntryCategories(benchmark::State& state)
+{
+    Measured(state, GeneratedFiles().single, [] {
+        TIndexManager index;
+        index.LoadFromFile(GeneratedFiles().single);
+        if (index.CategoryCount() != 20000)
+            std::abort();
+    });
+}
+
+void BM_FindOrAddCategory(benchmark::State& state)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < state.range(0); ++i)
+        names.push_back(SJ("分類") + "Name" + std::to_string(i));
+    for (auto _ : state) {
+        TIndexManager index;
+        for (const auto& n : names)
+            benchmark::DoNotOptimize(index.FindOrAddCategory(n));
+        for (const auto& n : names)   // every lookup again, now finding
+            benchmark::DoNotOptimize(index.FindOrAddCategory(n));
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// The heap peak while loading the 20,000-entry index, and what the loaded index keeps.
+void BM_LoadMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        long long before = gLive.load();
+        gPeak.store(before);
+        auto* index = new TIndexManager;
+        index->LoadFromFile(GeneratedFiles().plain);
+        long long peak = gPeak.load() - before;
+        long long kept = gLive.load() - before;
+        delete index;
+        state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+        state.counters["kept_MB"] = static_cast<double>(kept) / 1e6;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Baseline_ReadAndSplitLines)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadPlain)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadScrambled)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SavePlain)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveScrambled)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadOneEntryCategories)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FindOrAddCategory)->RangeMultiplier(4)->Range(1250, 20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

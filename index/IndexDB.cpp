@@ -1,0 +1,526 @@
+#include "index/IndexDB.h"
+
+#include "board/MngMove.h"
+#include "common/ArgEx.h"
+#include "common/TextUtils.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/Paths.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// The line list's own error for reading a line that is not there, so a truncated section fails exactly
+// as reading it from a list would.
+[[noreturn]] void RaiseMissingLine()
+{
+    TStringList empty;
+    (void)empty.Strings(0);
+    throw EListError("List index out of bounds (0)");   // not reached: Strings raises first
+}
+
+// Reads 1 to 9 decimal digits and nothing else; false for anything else (signs, blanks, longer runs).
+bool ReadPlainDigits(std::string_view s, int& value)
+{
+    if (s.empty() || s.size() > 9)
+        return false;
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    value = v;
+    return true;
+}
+
+// The region line in the writer's own form "%d,%d,%d,%d"; false for anything else, which then goes
+// through StrToRect with all its leniency.
+bool ReadPlainRect(std::string_view s, TRect& r)
+{
+    int v[4];
+    for (int k = 0; k < 4; ++k) {
+        std::size_t end = k < 3 ? s.find(',') : s.size();
+        if (end == std::string_view::npos)
+            return false;
+        std::string_view f = s.substr(0, end);
+        bool negative = !f.empty() && f[0] == '-';
+        if (negative)
+            f.remove_prefix(1);
+        if (!ReadPlainDigits(f, v[k]))
+            return false;
+        if (negative)
+            v[k] = -v[k];
+        s.remove_prefix(k < 3 ? end + 1 : end);
+    }
+    r = TRect{v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+bool PointIsKept(const TMoveInfo& info)
+{
+    bool onBoard = info.X >= 1 && info.X <= 19 && info.Y >= 1 && info.Y <= 19;
+    bool pass = info.X == PassX && info.Y == PassY;   // passes and the writer's gap lines
+    return onBoard || pass;
+}
+
+// Splits a text at CR LF, lone LF and lone CR, handing each line to fn. A final line break gives no
+// empty line after it; the empty text gives no line.
+template <class Fn>
+void ForEachLine(std::string_view text, Fn&& fn)
+{
+    std::size_t pos = 0, n = text.size();
+    const char* data = text.data();
+    while (pos < n) {
+        std::size_t end = pos;
+        while (end < n && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        fn(text.substr(pos, end - pos));
+        if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
+            end += 2;
+        else
+            end += 1;
+        pos = end;
+    }
+}
+
+// A section header: "[" first, and the first "]" byte (also a trail byte) is the last byte.
+bool ReadSectionName(std::string_view line, std::string_view& name)
+{
+    if (line.empty() || line[0] != '[')
+        return false;
+    const void* close = std::memchr(line.data(), ']', line.size());
+    if (close == nullptr || static_cast<const char*>(close) != line.data() + line.size() - 1)
+        return false;
+    name = line.substr(1, line.size() - 2);
+    return true;
+}
+
+} // namespace
+
+std::string FinalBoardState(const TMoveList& Moves)
+{
+    // The stones alone of a 19 x 19 board inside a wall: the raw colour codes, and beside them the
+    // reduced colours (0 empty, 1, 2; Wall off the board) that captures and liberties are judged by.
+    constexpr int N = TMngMove::MaxBoardSize;
+    constexpr int G = N + 2;
+    constexpr std::int8_t Wall = 3;
+    int stone[G][G] = {};
+    std::int8_t grid[G][G];
+    for (int x = 0; x < G; ++x)
+        for (int y = 0; y < G; ++y)
+            grid[x][y] = (x >= 1 && x <= N && y >= 1 && y <= N) ? 0 : Wall;
+    unsigned visited[G][G] = {};
+    unsigned stamp = 0;
+    struct Pt {
+        std::int8_t x, y;
+    };
+    Pt stack[N * N], group[N * N], captured[N * N];
+    static constexpr int DX[4] = {0, 0, -1, 1};
+    static constexpr int DY[4] = {-1, 1, 0, 0};
+
+    auto collect = [&](int sx, int sy, int color, bool& free) {
+        int top = 0, size = 0;
+        free = false;
+        visited[sx][sy] = stamp;
+        stack[top++] = Pt{static_cast<std::int8_t>(sx), static_cast<std::int8_t>(sy)};
+        while (top > 0) {
+            const Pt p = stack[--top];
+            group[size++] = p;
+            for (int d = 0; d < 4; ++d) {
+                const int nx = p.x + DX[d], ny = p.y + DY[d];
+                const int g = grid[nx][ny];
+                if (g == 0)
+                    free = true;
+                else if (g == color && visited[nx][ny] != stamp) {
+                    visited[nx][ny] = stamp;
+                    stack[top++] = Pt{static_cast<std::int8_t>(nx), static_cast<std::int8_t>(ny)};
+                }
+            }
+        }
+        return size;
+    };
+    // The placement rules of the board model: refused off the board, for colour 0, on a stone, and
+    // for a suicide that captures nothing; every neighbouring group without a liberty is taken.
+    auto put = [&](int x, int y, int color) {
+        if (x < 1 || x > N || y < 1 || y > N)
+            return;
+        const int own = StoneColorOf(color);
+        if (own == 0 || stone[x][y] != 0)
+            return;
+        const int opp = OpponentOf(own);
+        ++stamp;
+        grid[x][y] = static_cast<std::int8_t>(own);
+        int taken = 0;
+        for (int d = 0; d < 4; ++d) {
+            const int nx = x + DX[d], ny = y + DY[d];
+            if (grid[nx][ny] != opp || visited[nx][ny] == stamp)
+                continue;
+            bool free = false;
+            const int size = collect(nx, ny, opp, free);
+            if (free)
+                continue;
+            for (int i = 0; i < size; ++i)
+                captured[taken++] = group[i];
+        }
+        if (taken == 0) {
+            bool free = false;
+            collect(x, y, own, free);
+            if (!free) {
+                grid[x][y] = 0;   // suicide: nothing changes
+                return;
+            }
+        }
+        for (int i = 0; i < taken; ++i) {
+            stone[captured[i].x][captured[i].y] = 0;
+            grid[captured[i].x][captured[i].y] = 0;
+        }
+        stone[x][y] = color;
+    };
+
+    PMoveArray link = Moves.FHead;
+    for (; link != nullptr && link->Info.MoveNo == 0; link = link->Next) {
+        const TMoveInfo& m = link->Info;
+        if (m.Text.empty()) {
+            put(m.X, m.Y, m.Color);
+        } else if (m.X >= 1 && m.X <= N && m.Y >= 1 && m.Y <= N) {
+            // A labelled set-up entry is drawn as given, without any test.
+            stone[m.X][m.Y] = m.Color;
+            grid[m.X][m.Y] = static_cast<std::int8_t>(StoneColorOf(m.Color));
+        }
+    }
+    for (; link != nullptr; link = link->Next)
+        put(link->Info.X, link->Info.Y, link->Info.Color);
+
+    std::string black, white;
+    for (int y = 1; y <= N; ++y)
+        for (int x = 1; x <= N; ++x) {
+            if (stone[x][y] == 1) {
+                black += CoordToLetter(x);
+                black += CoordToLetter(y);
+            } else if (stone[x][y] == 2) {
+                white += CoordToLetter(x);
+                white += CoordToLetter(y);
+            }
+        }
+    return black + "," + white;
+}
+
+std::string FoldCategoryName(std::string_view Name)
+{
+    std::string key(Name);
+    for (std::size_t i = 0; i < key.size();) {
+        unsigned char c = static_cast<unsigned char>(key[i]);
+        if (c >= 'A' && c <= 'Z')
+            key[i] = static_cast<char>(c + 32);
+        i += CharLength(key, i);
+    }
+    return key;
+}
+
+bool ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
+{
+    // Exactly four fields split at commas on character boundaries, as the field splitter counts them.
+    std::size_t comma[3];
+    int commas = 0;
+    for (std::size_t i = 0; i < Line.size();) {
+        if (Line[i] == ',') {
+            if (commas == 3)
+                return false;
+            comma[commas++] = i;
+            ++i;
+        } else {
+            i += CharLength(Line, i);
+        }
+    }
+    if (commas != 3)
+        return false;
+    std::string_view point = Line.substr(0, comma[0]);
+    std::string_view color = Line.substr(comma[0] + 1, comma[1] - comma[0] - 1);
+    std::string_view number = Line.substr(comma[1] + 1, comma[2] - comma[1] - 1);
+    std::string_view node = Line.substr(comma[2] + 1);
+
+    TMoveInfo info;
+    int moveNo = 0, nodeId = 0;
+    if (point.size() >= 2 && ReadPlainDigits(number, moveNo) && ReadPlainDigits(node, nodeId)) {
+        // The writer's own form: read directly, exactly as the move-line reader does.
+        info.X = LetterToCoord(point[0]);
+        info.Y = LetterToCoord(point[1]);
+        if (!color.empty())
+            info.Color = color[0] == 'B' ? 1 : color[0] == 'W' ? 2 : 0;
+        if (color.size() >= 2 && color[1] == '2')
+            info.Color += 2;
+        info.MoveNo = moveNo;
+        info.NodeID = nodeId;
+    } else {
+        if (point.empty())
+            return false;   // no point at all: nothing to place
+        LineToMoveInfo(std::string(Line), info);
+    }
+    if (!PointIsKept(info) || info.MoveNo > MaxIndexMoveNo)
+        return false;
+    Info = std::move(info);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TIndexList
+
+TIndexList::~TIndexList() = default;
+
+TIndexListItem* TIndexList::GetItem(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    return FItems[static_cast<std::size_t>(Index)].get();
+}
+
+TIndexListItem* TIndexList::AddEntry()
+{
+    FItems.push_back(std::make_unique<TIndexListItem>());
+    return FItems.back().get();
+}
+
+void TIndexList::Delete(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    FItems.erase(FItems.begin() + Index);
+}
+
+void TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
+{
+    if (Lines.empty())
+        return;   // a bare header: the category without entries
+    std::size_t next = 0;
+
+    TRect region;
+    std::string_view regionLine = Lines[next++];
+    if (!ReadPlainRect(regionLine, region))
+        region = StrToRect(std::string(regionLine));
+
+    if (next >= Lines.size())
+        RaiseMissingLine();
+    std::string reply;
+    std::string_view line = Lines[next];
+    if (line.find('+') != std::string_view::npos && line.find('-') != std::string_view::npos) {
+        reply = std::string(line);
+        ++next;
+    }
+
+    if (next >= Lines.size())
+        RaiseMissingLine();
+    std::string boardText;
+    line = Lines[next];
+    if (line.substr(0, 6) == "Board=") {
+        boardText = std::string(line.substr(6));
+        ++next;
+    }
+
+    auto item = std::make_unique<TIndexListItem>();
+    item->FRegion = region;
+    item->FReply = std::move(reply);
+    item->FBoardText = std::move(boardText);
+    TMoveInfo info;
+    for (; next < Lines.size(); ++next)
+        if (ReadIndexMoveLine(Lines[next], info))
+            item->FMoves.SetMove(-1, info);
+    FItems.push_back(std::move(item));
+}
+
+void TIndexList::LoadEntry(TStringList& Lines)
+{
+    std::vector<std::string_view> views;
+    views.reserve(static_cast<std::size_t>(Lines.Count()));
+    for (int i = 0; i < Lines.Count(); ++i)
+        views.push_back(Lines[i]);
+    int before = Count();
+    LoadEntryLines(views);
+    if (Count() == before)
+        return;
+    // Delete the header lines that were recognised: the region, then the stored answer and "Board="
+    // line when the entry got them.
+    const TIndexListItem& item = *FItems.back();
+    int recognised = 1 + (item.FReply.empty() ? 0 : 1);
+    if (Lines.Count() > recognised && Lines[recognised].compare(0, 6, "Board=") == 0)
+        ++recognised;
+    for (int i = 0; i < recognised; ++i)
+        Lines.Delete(0);
+}
+
+template <class Sink>
+void TIndexList::WriteSections(const std::string& Name, Sink&& sink) const
+{
+    std::string header = MakeSectionLine(Name);
+    if (FItems.empty()) {
+        sink(header);
+        return;
+    }
+    TMoveInfo gap;
+    for (const auto& item : FItems) {
+        const TMoveList& moves = item->FMoves;
+        sink(header);
+        sink(RectToStr(item->FRegion));
+        sink(item->FReply);
+        sink("Board=" + FinalBoardState(moves));
+        // Set-up entries come first in the chain, then the numbered moves in ascending order; every
+        // number from 1 to the last gets a line, a missing one that of the empty record.
+        PMoveArray link = moves.FHead;
+        for (; link != nullptr && link->Info.MoveNo == 0; link = link->Next)
+            sink(MoveInfoToLine(link->Info));
+        for (int n = 1; n <= moves.FLastMoveno; ++n) {
+            if (link != nullptr && link->Info.MoveNo == n) {
+                sink(MoveInfoToLine(link->Info));
+                link = link->Next;
+            } else {
+                ClearMoveInfo(gap);
+                gap.MoveNo = n;
+                sink(MoveInfoToLine(gap));
+            }
+        }
+    }
+}
+
+void TIndexList::SaveToStrings(const std::string& Name, TStringList& Lines) const
+{
+    WriteSections(Name, [&Lines](std::string_view line) { Lines.Add(std::string(line)); });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TIndexManager
+
+TIndexManager::TIndexManager()
+    : FCategories(std::make_unique<TObjectStringList>(ItemClassOf<TIndexList>()))
+{
+}
+
+TIndexManager::~TIndexManager() = default;
+
+void TIndexManager::Clear()
+{
+    FByName.clear();
+    FCategories->Clear();
+    FLoadIncomplete = false;
+}
+
+TIndexList* TIndexManager::CategoryAt(int Index) const
+{
+    if (Index < 0 || Index >= FCategories->Count())
+        return nullptr;
+    return static_cast<TIndexList*>(FCategories->Objects(Index));
+}
+
+TIndexList* TIndexManager::FindOrAddCategory(const std::string& Name)
+{
+    if (Name.empty())
+        return nullptr;
+    std::string key = FoldCategoryName(Name);
+    auto found = FByName.find(key);
+    if (found != FByName.end())
+        return found->second;
+    int index = FCategories->Add(Name);
+    auto* list = static_cast<TIndexList*>(FCategories->Objects(index));
+    FByName.emplace(std::move(key), list);
+    return list;
+}
+
+int TIndexManager::TotalCount() const
+{
+    int total = 0;
+    for (int i = 0; i < FCategories->Count(); ++i)
+        total += CategoryAt(i)->Count();
+    return total;
+}
+
+TIndexListItem* TIndexManager::GetItem(int Index) const
+{
+    if (Index < 0)
+        return nullptr;
+    for (int i = 0; i < FCategories->Count(); ++i) {
+        TIndexList* list = CategoryAt(i);
+        if (Index < list->Count())
+            return list->GetItem(Index);
+        Index -= list->Count();
+    }
+    return nullptr;
+}
+
+void TIndexManager::RemoveItem(TIndexListItem* Item)
+{
+    if (Item == nullptr)
+        return;
+    for (int i = FCategories->Count() - 1; i >= 0; --i) {
+        TIndexList* list = CategoryAt(i);
+        for (int k = list->Count() - 1; k >= 0; --k)
+            if (list->GetItem(k) == Item) {
+                list->Delete(k);
+                return;
+            }
+    }
+}
+
+void TIndexManager::LoadFromFile(const std::string& FileName)
+{
+    QFileInfo file(NativePath(FileName));
+    if (!file.exists())
+        return;   // nothing to read: the index keeps what it holds
+    Clear();
+    std::string text = LoadTextFromFile(FileName);
+    if (text.empty()) {
+        // An empty file is an empty index; anything else that read as nothing could not be read.
+        FLoadIncomplete = !(file.isFile() && file.size() == 0);
+        return;
+    }
+    if (text[0] != '[')
+        DecodeText(text);
+
+    try {
+        TIndexList* current = nullptr;
+        bool inSection = false;   // lines before the first header belong to no section
+        std::vector<std::string_view> section;
+        auto finish = [&] {
+            if (current != nullptr)
+                current->LoadEntryLines(section);
+            section.clear();
+        };
+        ForEachLine(text, [&](std::string_view line) {
+            std::string_view name;
+            if (ReadSectionName(line, name)) {
+                finish();
+                inSection = true;
+                std::size_t colon = name.find(':');   // "[name:anything]" names the category "name"
+                if (colon != std::string_view::npos)
+                    name = name.substr(0, colon);
+                current = FindOrAddCategory(std::string(name));
+            } else if (inSection && current != nullptr) {
+                section.push_back(line);
+            }
+        });
+        finish();
+    } catch (...) {
+        FLoadIncomplete = true;
+        throw;
+    }
+    if (FCategories->Count() == 0)
+        FLoadIncomplete = true;
+}
+
+void TIndexManager::SaveToFile(const std::string& FileName, bool Scramble) const
+{
+    std::string text;
+    text.reserve(1 << 16);
+    auto sink = [&text](std::string_view line) {
+        text.append(line);
+        text.append("\r\n");
+    };
+    for (int i = 0; i < FCategories->Count(); ++i)
+        CategoryAt(i)->WriteSections(FCategories->Strings(i), sink);
+    if (Scramble)
+        EncodeText(text);
+    SaveTextToFile(FileName, text);
+}

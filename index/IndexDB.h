@@ -1,0 +1,137 @@
+#pragma once
+// The joseki index: named categories, each an ordered list of entries (a move sequence, the part of the
+// board to show and, optionally, the server's stored answer for the final position), and its file.
+//
+// The file is code page 932 text, one section per entry:
+//   [category]            the category name, repeated for every entry of the category
+//   9,1,19,11             the board region: Left, Top, Right, Bottom in board points, inclusive
+//   +NOERROR<TAB>...      the stored answer (its lines joined by TAB), or an empty line
+//   Board=PDDP,CC         the board-state string after the whole sequence, recomputed on every save
+//   CC,W1,0,0             one move line per set-up entry, then one per move number 1..last
+// A category without entries is a bare header line. The writer ends every line with CR LF; the reader
+// also takes a lone LF or CR. The whole file may be scrambled (a plain file begins with "[").
+#include "board/movelist.h"
+#include "common/ObjStrList.h"
+#include "platform/core/StringList.h"
+#include "platform/core/Types.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The region of a new entry and of the index window's boards: columns 9..19, rows 1..11.
+constexpr TRect DefaultIndexRegion{9, 1, 19, 11};
+
+// Move lines numbered above this are skipped when reading: a file from outside must not make the
+// writer emit one gap line per missing number up to a huge one.
+constexpr int MaxIndexMoveNo = 10000;
+
+// One entry. It has no name of its own: a category and a position in it identify it.
+class TIndexListItem {
+public:
+    TIndexListItem() = default;
+    TIndexListItem(const TIndexListItem&) = delete;
+    TIndexListItem& operator=(const TIndexListItem&) = delete;
+
+    TMoveList FMoves;                     // set-up entries, then numbered moves ascending
+    TRect FRegion = DefaultIndexRegion;   // board points, bounds inclusive; clamped by the board, not here
+    std::string FReply;                   // stored answer, lines joined by TAB; empty when none
+    // The "Board=" text as read from the file; empty for an entry not read from a file or whose line was
+    // not recognised. Never recomputed in memory: it changes only when the index is saved and read again.
+    std::string FBoardText;
+};
+
+// One category: its entries in file order, owned.
+class TIndexList : public TObjStrListItem {
+public:
+    TIndexList() = default;
+    ~TIndexList() override;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // nullptr when Index is out of range.
+    TIndexListItem* GetItem(int Index) const;
+    // Appends an empty entry with the default region and returns it.
+    TIndexListItem* AddEntry();
+    // Removes and frees one entry; EListError (nothing removed) when Index is out of range.
+    void Delete(int Index);
+
+    // Reads the lines of one entry section (those between its header and the next header) and appends
+    // the entry; nothing for no lines. The region, stored-answer and "Board=" lines it recognises are
+    // deleted from Lines. A section that ends after its region line, or after its region and stored
+    // answer, raises EListError after the category is made.
+    void LoadEntry(TStringList& Lines);
+    // Appends the sections of this category, headed by Name, to Lines.
+    void SaveToStrings(const std::string& Name, TStringList& Lines) const;
+
+private:
+    friend class TIndexManager;
+    void LoadEntryLines(const std::vector<std::string_view>& Lines);
+    template <class Sink>
+    void WriteSections(const std::string& Name, Sink&& sink) const;
+
+    std::vector<std::unique_ptr<TIndexListItem>> FItems;
+};
+
+// One index: its categories in order of first appearance, names matched without regard to the case of
+// ASCII letters (never folding the second byte of a double-byte character), each owning its entries.
+class TIndexManager {
+public:
+    TIndexManager();
+    TIndexManager(const TIndexManager&) = delete;
+    TIndexManager& operator=(const TIndexManager&) = delete;
+    virtual ~TIndexManager();
+
+    // Removes and frees every category and entry.
+    void Clear();
+
+    // Reads an index file, plain or scrambled. A missing file keeps the index as it is; otherwise the
+    // index is cleared first, and an empty file leaves it empty. Errors propagate, keeping what was read.
+    void LoadFromFile(const std::string& FileName);
+    // Writes the index, scrambled as a whole when Scramble is true, by the atomic file write (a failed
+    // save leaves the old file). Errors propagate; the index is unchanged.
+    void SaveToFile(const std::string& FileName, bool Scramble) const;
+
+    // True after a load that did not read the whole file: it stopped on an error, the file existed but
+    // could not be read, or a non-empty file gave no category. What is in memory then is not the file's
+    // content, so callers must not save it over the file it came from. Reset by Clear and by every load
+    // of an existing file; a load of a missing file leaves it as it was.
+    bool LoadIncomplete() const { return FLoadIncomplete; }
+
+    // The category names in order with their TIndexList objects. Categories are added only through
+    // FindOrAddCategory, so the list is read-only here.
+    const TObjectStringList& Categories() const { return *FCategories; }
+    int CategoryCount() const { return FCategories->Count(); }
+    TIndexList* CategoryAt(int Index) const;   // nullptr when out of range
+
+    // nullptr for an empty name; else the category of that name (ASCII case ignored), appended empty at
+    // the end when there is none.
+    TIndexList* FindOrAddCategory(const std::string& Name);
+    // Entries over all categories.
+    int TotalCount() const;
+    // The entry at a global index (from 0 through the entries of each category in category order);
+    // nullptr when out of range.
+    TIndexListItem* GetItem(int Index) const;
+    // Removes and frees Item from the category that holds it; nothing when it is not in this index.
+    // The category stays, even when it becomes empty.
+    void RemoveItem(TIndexListItem* Item);
+
+private:
+    std::unique_ptr<TObjectStringList> FCategories;
+    std::unordered_map<std::string, TIndexList*> FByName;   // folded name -> category
+    bool FLoadIncomplete = false;
+};
+
+// The board-state string of the position after the whole of Moves (set-up entries, then every numbered
+// move, with captures): what TMngMove::Replay up to the last move number and BoardStateString give, on
+// a board of stones alone, since the index writer needs it for every entry of a file.
+std::string FinalBoardState(const TMoveList& Moves);
+
+// The category-name key: ASCII capitals lowered outside double-byte characters, everything else kept.
+std::string FoldCategoryName(std::string_view Name);
+
+// Reads one line of an entry section as the index keeps it: true with the record (as LineToMoveInfo
+// reads it) when the line is a move line at a point on the board, at the pass point or in the writer's
+// gap form, numbered at most MaxIndexMoveNo; false for any other line, which the reader skips.
+bool ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info);

@@ -1,0 +1,462 @@
+#include "index/IndexDB.h"
+
+#include "board/MngMove.h"
+#include "common/ArgEx.h"
+#include "common/TextUtils.h"
+#include "platform/core/Cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Joins lines with CR LF after each, as the writer does.
+std::string Crlf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size())
+        text.replace(p, from.size(), to);
+    return text;
+}
+
+const std::string Answer = "+NOERROR\t+SEARCHNODE\t+\t+12\t-+00";
+
+// A small index in the writer's own form: a capture in "Board=", an entry without a stored answer
+// carrying a labelled set-up entry, node ids, a pass and a re-read gap line, an entry without moves,
+// and a category without entries between two others.
+std::string Fixture()
+{
+    return Crlf({
+        "[" + SJ("星") + "]",
+        "9,1,19,11",
+        Answer,
+        "Board=RASB,",   // white SA was captured by SB
+        "RA,B1,1,0",
+        "SA,W1,2,0",
+        "SB,B1,3,0",
+        "[" + SJ("星") + "]",
+        "10,1,19,10",
+        "",
+        "Board=PCPD,QC",
+        "PD,B1,0,0",
+        "QF,MK,A,0",
+        "QC,W1,1,305",
+        "YA,MK,2,0",
+        "PC,B1,3,306",
+        "YA,W1,4,0",
+        "[" + SJ("三々") + "]",
+        "[" + SJ("小目") + "]",
+        "-1,0,19,11",
+        Answer,
+        "Board=,",
+    });
+}
+
+class IndexFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    std::string PathOf(const char* name) const { return QStringToCp932(dir.filePath(name)); }
+
+    std::string Write(const char* name, const std::string& text) const
+    {
+        std::string path = PathOf(name);
+        SaveTextToFile(path, text);
+        return path;
+    }
+
+    std::string SavedText(const TIndexManager& index, bool scramble) const
+    {
+        std::string path = PathOf("saved.idx");
+        index.SaveToFile(path, scramble);
+        return LoadTextFromFile(path);
+    }
+
+    static std::vector<std::string> Names(const TIndexManager& index)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < index.CategoryCount(); ++i)
+            names.push_back(index.Categories().Strings(i));
+        return names;
+    }
+};
+
+TEST_F(IndexFile, ReadsEveryPartOfAnEntry)
+{
+    TIndexManager index;
+    index.LoadFromFile(Write("a.idx", Fixture()));
+    EXPECT_FALSE(index.LoadIncomplete());
+    ASSERT_EQ(Names(index), (std::vector<std::string>{SJ("星"), SJ("三々"), SJ("小目")}));
+    EXPECT_EQ(index.TotalCount(), 3);
+    EXPECT_EQ(index.CategoryAt(1)->Count(), 0);
+
+    const TIndexListItem* capture = index.GetItem(0);
+    EXPECT_EQ(capture->FRegion, (TRect{9, 1, 19, 11}));
+    EXPECT_EQ(capture->FReply, Answer);
+    EXPECT_EQ(capture->FBoardText, "RASB,");
+    EXPECT_EQ(capture->FMoves.FLastMoveno, 3);
+
+    // Without a stored answer the "Board=" line is not recognised, and neither it nor the empty line
+    // disturbs the set-up entries.
+    const TIndexListItem* plain = index.GetItem(1);
+    EXPECT_EQ(plain->FRegion, (TRect{10, 1, 19, 10}));
+    EXPECT_EQ(plain->FReply, "");
+    EXPECT_EQ(plain->FBoardText, "");
+    TMoveInfo m;
+    ASSERT_TRUE(plain->FMoves.GetSetupMove(1, m));
+    EXPECT_EQ(m, MakeMoveInfo(16, 4, 1, 0, 0));
+    ASSERT_TRUE(plain->FMoves.GetSetupMove(2, m));
+    EXPECT_EQ(m.Text, "A");
+    EXPECT_EQ(m.Color, 0);
+    EXPECT_FALSE(plain->FMoves.GetSetupMove(3, m));
+    EXPECT_EQ(plain->FMoves.GetMove(1), MakeMoveInfo(17, 3, 2, 1, 305));
+    EXPECT_EQ(plain->FMoves.GetMove(2), MakePassInfo(0, 2, 0));
+    EXPECT_EQ(plain->FMoves.GetMove(3), MakeMoveInfo(16, 3, 1, 3, 306));
+    EXPECT_EQ(plain->FMoves.GetMove(4), MakePassInfo(2, 4, 0));
+
+    const TIndexListItem* empty = index.GetItem(2);
+    EXPECT_EQ(empty->FRegion, (TRect{-1, 0, 19, 11}));
+    EXPECT_EQ(empty->FBoardText, ",");
+    EXPECT_EQ(empty->FMoves.Count(), 0);
+}
+
+TEST_F(IndexFile, SavesAFileInTheWritersFormBackByteForByte)
+{
+    TIndexManager index;
+    index.LoadFromFile(Write("a.idx", Fixture()));
+    EXPECT_EQ(SavedText(index, false), Fixture());
+
+    std::string scrambled = Fixture();
+    EncodeText(scrambled);
+    std::string saved = SavedText(index, true);
+    EXPECT_EQ(saved, scrambled);
+    EXPECT_NE(saved[0], '[');
+
+    TIndexManager again;
+    again.LoadFromFile(Write("s.idx", saved));
+    EXPECT_FALSE(again.LoadIncomplete());
+    EXPECT_EQ(SavedText(again, true), scrambled);
+    EXPECT_EQ(SavedText(again, false), Fixture());
+}
+
+TEST_F(IndexFile, TakesLfAndCrLineEnds)
+{
+    for (const char* end : {"\n", "\r"}) {
+        TIndexManager index;
+        index.LoadFromFile(Write("a.idx", Replace(Fixture(), "\r\n", end)));
+        EXPECT_EQ(index.TotalCount(), 3) << int(end[0]);
+        EXPECT_EQ(SavedText(index, false), Fixture()) << int(end[0]);
+    }
+    // A last line without its line break still counts.
+    TIndexManager index;
+    std::string cut = Fixture();
+    index.LoadFromFile(Write("a.idx", cut.substr(0, cut.size() - 2)));
+    EXPECT_EQ(SavedText(index, false), Fixture());
+}
+
+TEST_F(IndexFile, WritesGapsEmptyListsAndRecomputedBoardText)
+{
+    TIndexManager index;
+    TIndexListItem* item = index.FindOrAddCategory("A")->AddEntry();
+    for (int n : {1, 2, 4})
+        item->FMoves.SetMove(n, MakeMoveInfo(n, n, 1, n, 0));
+    item->FBoardText = "stale";
+    index.FindOrAddCategory("A")->AddEntry();   // no moves, no answer
+    std::string expected = Crlf({"[A]", "9,1,19,11", "", "Board=AABBDD,", "AA,B1,1,0", "BB,B1,2,0", "YA,MK1,3,0",
+                                 "DD,B1,4,0", "[A]", "9,1,19,11", "", "Board=,"});
+    std::string saved = SavedText(index, false);
+    EXPECT_EQ(saved, expected);
+
+    // The gap reads back as a colour-0 pass holding its number; from then on it is an ordinary line.
+    TIndexManager back;
+    back.LoadFromFile(Write("b.idx", saved));
+    EXPECT_EQ(back.GetItem(0)->FMoves.GetMove(3), MakePassInfo(0, 3, 0));
+    EXPECT_EQ(SavedText(back, false), Replace(expected, "YA,MK1,3,0", "YA,MK,3,0"));
+
+    TStringList lines;
+    back.CategoryAt(0)->SaveToStrings("B", lines);
+    EXPECT_EQ(lines.Count(), 12);
+    EXPECT_EQ(lines[0], "[B]");
+}
+
+TEST_F(IndexFile, EmptyIndexIsAnEmptyFile)
+{
+    TIndexManager index;
+    EXPECT_EQ(SavedText(index, false), "");
+    EXPECT_EQ(SavedText(index, true), "");
+    TIndexManager back;
+    back.FindOrAddCategory("old");
+    back.LoadFromFile(PathOf("saved.idx"));
+    EXPECT_EQ(back.CategoryCount(), 0);
+    EXPECT_FALSE(back.LoadIncomplete());
+}
+
+TEST_F(IndexFile, HeaderForms)
+{
+    std::string entry = Crlf({"9,1,19,11", "", "Board=,"});
+    std::string text = Crlf({"[note"}) + "AA,B1,1,0\r\n"   // before the first header: ignored
+                       + "[Joseki:3]\r\n" + entry + "[JOSEKI]\r\n" + entry       // one category
+                       + "[" + SJ("ア") + "]\r\n" + entry + "[" + SJ("ヂ") + "]\r\n" + entry   // 83 41 / 83 61
+                       + "[]\r\n" + entry + "[:x]\r\n" + entry                    // empty names: skipped
+                       + "[" + SJ("ゾ") + "]\r\n" + entry;   // 0x5D trail byte: not a header at all
+    TIndexManager index;
+    index.LoadFromFile(Write("a.idx", text));
+    EXPECT_EQ(Names(index), (std::vector<std::string>{"Joseki", SJ("ア"), SJ("ヂ")}));
+    EXPECT_EQ(index.CategoryAt(0)->Count(), 2);
+    EXPECT_EQ(index.CategoryAt(1)->Count(), 1);
+    EXPECT_EQ(index.CategoryAt(2)->Count(), 1);
+    EXPECT_EQ(index.TotalCount(), 4);
+    EXPECT_EQ(index.FindOrAddCategory("joseki"), index.CategoryAt(0));
+    EXPECT_EQ(index.CategoryCount(), 3);
+}
+
+TEST_F(IndexFile, EntriesOfOneCategoryAreGatheredInFileOrder)
+{
+    std::string text = Crlf({"[A]", "1,1,1,1", "", "Board=", "[B]", "2,2,2,2", "", "Board=", "[a]", "3,3,3,3", "",
+                             "Board="});
+    TIndexManager index;
+    index.LoadFromFile(Write("a.idx", text));
+    EXPECT_EQ(Names(index), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(index.GetItem(0)->FRegion.Left, 1);
+    EXPECT_EQ(index.GetItem(1)->FRegion.Left, 3);
+    EXPECT_EQ(index.GetItem(2)->FRegion.Left, 2);
+}
+
+TEST_F(IndexFile, SkipsLinesThatAreNotMoveLines)
+{
+    std::string text = Crlf({"[A]", " 1, 2", Answer, "Board=x", "AA,B1,0,0", "BB,W1,0,0",
+                             "hello",           // would be the empty record, deleting both set-up entries
+                             "CC,B1,0,0,9",     // five fields
+                             "TA,B1,1,0",       // column 20
+                             "ZZ,W1,0,0", "aa,B1,2,0", ",B1,3,0", "A,B1,4,0", "AS,B1,10000,0", "BS,B1,10001,0",
+                             "BB,B1,999999999,0"});
+    TIndexManager index;
+    index.LoadFromFile(Write("a.idx", text));
+    const TIndexListItem* item = index.GetItem(0);
+    EXPECT_EQ(item->FRegion, (TRect{1, 2, 0, 0}));
+    EXPECT_EQ(item->FBoardText, "x");
+    EXPECT_EQ(item->FMoves.Count(), 3);
+    TMoveInfo m;
+    EXPECT_TRUE(item->FMoves.GetSetupMove(2, m));
+    EXPECT_EQ(item->FMoves.FFirstMoveno, 10000);
+    EXPECT_EQ(item->FMoves.FLastMoveno, 10000);
+}
+
+TEST_F(IndexFile, TruncatedSectionKeepsWhatWasReadAndRaises)
+{
+    std::string head = Crlf({"[A]", "9,1,19,11", Answer, "Board=,"});
+    for (const std::string& broken : {Crlf({"[B]", "9,1,19,11"}), Crlf({"[B]", "9,1,19,11", Answer})}) {
+        TIndexManager index;
+        std::string path = Write("a.idx", head + broken + head);
+        EXPECT_THROW(index.LoadFromFile(path), EListError);
+        EXPECT_TRUE(index.LoadIncomplete());
+        EXPECT_EQ(Names(index), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(index.TotalCount(), 1);
+
+        // A later complete load clears the flag.
+        index.LoadFromFile(Write("b.idx", Fixture()));
+        EXPECT_FALSE(index.LoadIncomplete());
+    }
+}
+
+TEST_F(IndexFile, MissingEmptyAndUnreadableFiles)
+{
+    TIndexManager index;
+    index.FindOrAddCategory("kept")->AddEntry();
+    index.LoadFromFile(PathOf("missing.idx"));
+    EXPECT_EQ(index.TotalCount(), 1);
+    EXPECT_FALSE(index.LoadIncomplete());
+
+    index.LoadFromFile(Write("empty.idx", ""));
+    EXPECT_EQ(index.CategoryCount(), 0);
+    EXPECT_FALSE(index.LoadIncomplete());
+
+    // A folder exists under the name but reads as nothing.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.idx"));
+    index.FindOrAddCategory("kept");
+    index.LoadFromFile(PathOf("folder.idx"));
+    EXPECT_EQ(index.CategoryCount(), 0);
+    EXPECT_TRUE(index.LoadIncomplete());
+
+    // A missing file leaves the flag as the last load left it.
+    index.LoadFromFile(PathOf("missing.idx"));
+    EXPECT_TRUE(index.LoadIncomplete());
+    index.Clear();
+    EXPECT_FALSE(index.LoadIncomplete());
+
+    // A non-empty file without a category: blank lines, an empty name only, or a plain file that does
+    // not start with "[" and so unscrambles into nothing useful.
+    for (const std::string& text : {std::string("\r\n\r\n"), Crlf({"[]", "9,1,19,11", "", "Board=,"}),
+                                    "\r\n" + Fixture()}) {
+        index.LoadFromFile(Write("none.idx", text));
+        EXPECT_TRUE(index.LoadIncomplete());
+    }
+}
+
+TEST_F(IndexFile, SaveErrorsPropagate)
+{
+    TIndexManager index;
+    index.FindOrAddCategory("A")->AddEntry();
+    EXPECT_THROW(index.SaveToFile(QStringToCp932(dir.filePath("no/such/folder/x.idx")), false), Exception);
+}
+
+TEST(IndexManager, GlobalIndexAndRemoval)
+{
+    TIndexManager index;
+    EXPECT_EQ(index.FindOrAddCategory(""), nullptr);
+    EXPECT_EQ(index.CategoryCount(), 0);
+    TIndexList* a = index.FindOrAddCategory("A");
+    TIndexList* b = index.FindOrAddCategory("B");
+    TIndexListItem* a0 = a->AddEntry();
+    TIndexListItem* a1 = a->AddEntry();
+    TIndexListItem* b0 = b->AddEntry();
+    EXPECT_EQ(a0->FRegion, DefaultIndexRegion);
+    EXPECT_EQ(index.TotalCount(), 3);
+    EXPECT_EQ(index.GetItem(-1), nullptr);
+    EXPECT_EQ(index.GetItem(0), a0);
+    EXPECT_EQ(index.GetItem(1), a1);
+    EXPECT_EQ(index.GetItem(2), b0);
+    EXPECT_EQ(index.GetItem(3), nullptr);
+
+    TIndexListItem stranger;
+    index.RemoveItem(&stranger);
+    index.RemoveItem(nullptr);
+    EXPECT_EQ(index.TotalCount(), 3);
+
+    index.RemoveItem(b0);
+    EXPECT_EQ(index.CategoryCount(), 2);   // the category stays, empty
+    EXPECT_EQ(b->Count(), 0);
+    index.RemoveItem(a0);
+    EXPECT_EQ(index.GetItem(0), a1);
+
+    EXPECT_THROW(a->Delete(1), EListError);
+    EXPECT_THROW(a->Delete(-1), EListError);
+    EXPECT_EQ(a->Count(), 1);
+    EXPECT_EQ(a->GetItem(1), nullptr);
+    a->Delete(0);
+    EXPECT_EQ(index.TotalCount(), 0);
+}
+
+TEST(IndexManager, CategoryNamesFoldOnlyAsciiOutsideDoubleByteCharacters)
+{
+    EXPECT_EQ(FoldCategoryName("AbC"), "abc");
+    EXPECT_EQ(FoldCategoryName(SJ("ア")), SJ("ア"));   // 83 41: the trail byte stays
+    EXPECT_EQ(FoldCategoryName(SJ("アB")), SJ("ア") + "b");
+    TIndexManager index;
+    TIndexList* first = index.FindOrAddCategory(SJ("星") + "Abc");
+    EXPECT_EQ(index.FindOrAddCategory(SJ("星") + "aBC"), first);
+    EXPECT_EQ(index.Categories().Strings(0), SJ("星") + "Abc");
+    EXPECT_NE(index.FindOrAddCategory(SJ("ヂ")), index.FindOrAddCategory(SJ("ア")));
+    EXPECT_EQ(index.CategoryCount(), 3);
+}
+
+TEST(IndexList, LoadEntryDeletesTheLinesItRecognises)
+{
+    TIndexList list;
+    TStringList lines;
+    for (const char* s : {"9,1,19,11", "+a-", "Board=AA,", "AA,B1,1,0"})
+        lines.Add(s);
+    list.LoadEntry(lines);
+    ASSERT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines[0], "AA,B1,1,0");
+    EXPECT_EQ(list.GetItem(0)->FBoardText, "AA,");
+    EXPECT_EQ(list.GetItem(0)->FMoves.Count(), 1);
+
+    TStringList none;
+    list.LoadEntry(none);
+    EXPECT_EQ(list.Count(), 1);
+
+    TStringList cut;
+    cut.Add("1,2,3,4");
+    EXPECT_THROW(list.LoadEntry(cut), EListError);
+    EXPECT_EQ(list.Count(), 1);
+}
+
+// The writer replays every entry on a board of stones alone; it must reach exactly the board model's
+// position: captures of one or more groups, suicides refused, pair-Go colours, labelled set-up entries
+// drawn without tests, passes and points off the board.
+TEST(IndexBoardState, AgreesWithTheBoardModel)
+{
+    std::mt19937 rng(11);
+    TMngMove board;
+    int captures = 0;
+    for (int round = 0; round < 3000; ++round) {
+        TMoveList moves;
+        int setups = static_cast<int>(rng() % 4), count = static_cast<int>(rng() % 40);
+        auto point = [&](TMoveInfo& m) {
+            // Mostly a crowded 4 x 4 corner so that groups meet; now and then off the board or a pass.
+            int r = static_cast<int>(rng() % 20);
+            if (r == 0)
+                m.X = 25, m.Y = 1;
+            else if (r == 1)
+                m.X = 20, m.Y = 2;
+            else
+                m.X = 16 + static_cast<int>(rng() % 4), m.Y = 1 + static_cast<int>(rng() % 4);
+        };
+        for (int k = 0; k < setups; ++k) {
+            TMoveInfo m;
+            point(m);
+            m.Color = static_cast<int>(rng() % 6);
+            if (rng() % 3 == 0)
+                m.Text = "A";
+            moves.SetMove(0, m);
+        }
+        for (int n = 1; n <= count; ++n) {
+            TMoveInfo m;
+            point(m);
+            m.Color = rng() % 10 == 0 ? static_cast<int>(rng() % 6) : 2 - n % 2;
+            moves.SetMove(n, m);
+        }
+        board.Replay(moves, moves.FLastMoveno);
+        captures += board.GetCaptures(1) + board.GetCaptures(2);
+        ASSERT_EQ(FinalBoardState(moves), BoardStateString(board)) << round;
+    }
+    EXPECT_GT(captures, 500);   // the cases above did capture
+}
+
+// The index reads move lines on a fast path of its own; whatever it keeps must be exactly what the
+// move-line reader gives, and it must keep every line that reader places on the board or at the pass.
+TEST(IndexMoveLine, AgreesWithTheMoveLineReader)
+{
+    std::vector<std::string> lines = {
+        "DP,B1,12,305", "YA,MK1,9,0", "YA,W1,7,0", "CC,W1,0,0", "JJ,MK,A,0", "DP,W21,3, 42abc", "DP,B1,+3,1",
+        "DP,B1, 3 ,1", "DP,B1,-5,1", "DP,B1,\"A\",1", "DP,B1,007,0", "DPX,B2,1,0", "DP,,1,", "DP,B1,1234567890,0",
+        "DP,B1,1,12345678901", "S" + SJ("表") + ",B1,1,0", "DP,B1," + SJ("表") + ",0", "YA,B1,10000,0",
+        "YA,B1,10001,0", "AS,MK,0,0", "SA,WW,2,--3"};
+    std::mt19937 rng(7);
+    const std::string alphabet = "ABSTYa,,,-+\"0123 9\x95\x5C";
+    for (int i = 0; i < 20000; ++i) {
+        std::string s;
+        int len = static_cast<int>(rng() % 14);
+        for (int k = 0; k < len; ++k)
+            s += alphabet[rng() % alphabet.size()];
+        lines.push_back(s);
+    }
+    for (const auto& line : lines) {
+        TMoveInfo expected = LineToMoveInfo(line);
+        bool keep = CountArgs(line, ",,") == 4 &&
+                    ((expected.X >= 1 && expected.X <= 19 && expected.Y >= 1 && expected.Y <= 19) ||
+                     (expected.X == 25 && expected.Y == 1)) &&
+                    expected.MoveNo <= MaxIndexMoveNo;
+        TMoveInfo got;
+        ASSERT_EQ(ReadIndexMoveLine(line, got), keep) << line;
+        if (keep) {
+            ASSERT_EQ(got, expected) << line;
+        }
+    }
+}
+
+} // namespace
