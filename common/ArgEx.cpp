@@ -1,6 +1,10 @@
 #include "common/ArgEx.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/core/Shell.h"
+
+#include <QFile>
+#include <QString>
 
 #include <cerrno>
 #include <climits>
@@ -124,3 +128,113 @@ void ScrambleText(int key, std::string& s, bool encode)
 
 void EncodeText(std::string& s) { ScrambleText(ScrambleStartKey, s, true); }
 void DecodeText(std::string& s) { ScrambleText(ScrambleStartKey, s, false); }
+
+namespace {
+
+// Code page 932 bytes of the full-width form of each single byte 0x20..0xDF (empty: no such form).
+struct FullWidthTable {
+    std::array<std::string, 256> Single;
+    FullWidthTable()
+    {
+        auto put = [this](int byte, const char* utf8) { Single[byte] = Utf8ToCp932(utf8); };
+        put(0x20, "\u3000");
+        for (int c = 0x21; c <= 0x7E; ++c) {
+            const char32_t cp = 0xFF00 + static_cast<char32_t>(c - 0x20);
+            Single[c] = QStringToCp932(QString::fromUcs4(&cp, 1));
+        }
+        put(0x22, "\u201D");   // ”
+        put(0x27, "\u2019");   // ’
+        put(0x60, "\u2018");   // ‘
+        put(0x5C, "\uFFE5");   // ￥
+        // 0xA1..0xDF in order: punctuation, small kana, the long mark, the kana, the two voicing marks.
+        static const char* const kana[] = {
+            "。", "「", "」", "、", "・", "ヲ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ャ", "ュ", "ョ", "ッ", "ー",
+            "ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ", "ソ", "タ",
+            "チ", "ツ", "テ", "ト", "ナ", "ニ", "ヌ", "ネ", "ノ", "ハ", "ヒ", "フ", "ヘ", "ホ", "マ", "ミ",
+            "ム", "メ", "モ", "ヤ", "ユ", "ヨ", "ラ", "リ", "ル", "レ", "ロ", "ワ", "ン", "゛", "゜",
+        };
+        static_assert(sizeof kana / sizeof kana[0] == 0xDF - 0xA1 + 1);
+        for (int c = 0xA1; c <= 0xDF; ++c)
+            put(c, kana[c - 0xA1]);
+    }
+};
+
+// The voiced kana for a half-width kana followed by ﾞ (0xDE) or ﾟ (0xDF); empty when the pair has none.
+std::string VoicedPair(unsigned char kana, unsigned char mark)
+{
+    static const char* const dakuten[] = {   // ｶ (0xB6) .. ﾄ (0xC4)
+        "ガ", "ギ", "グ", "ゲ", "ゴ", "ザ", "ジ", "ズ", "ゼ", "ゾ", "ダ", "ヂ", "ヅ", "デ", "ド",
+    };
+    static const char* const haDakuten[] = {"バ", "ビ", "ブ", "ベ", "ボ"};     // ﾊ (0xCA) .. ﾎ (0xCE)
+    static const char* const haHandakuten[] = {"パ", "ピ", "プ", "ペ", "ポ"};
+    if (mark == 0xDE && kana >= 0xB6 && kana <= 0xC4)
+        return Utf8ToCp932(dakuten[kana - 0xB6]);
+    if (kana >= 0xCA && kana <= 0xCE) {
+        if (mark == 0xDE)
+            return Utf8ToCp932(haDakuten[kana - 0xCA]);
+        if (mark == 0xDF)
+            return Utf8ToCp932(haHandakuten[kana - 0xCA]);
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string ToFullWidth(const std::string& s)
+{
+    static const FullWidthTable table;
+    std::string out;
+    out.reserve(s.size() * 2);
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t len = CharLength(s, i);
+        if (len == 2) {
+            out.append(s, i, 2);
+            i += 2;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (i + 1 < s.size()) {
+            const std::string voiced = VoicedPair(c, static_cast<unsigned char>(s[i + 1]));
+            if (!voiced.empty()) {
+                out += voiced;
+                i += 2;
+                continue;
+            }
+        }
+        const std::string& full = table.Single[c];
+        if (full.empty())
+            out.push_back(static_cast<char>(c));
+        else
+            out += full;
+        ++i;
+    }
+    return out;
+}
+
+void ExecuteFile(const std::string& fileName, const std::string& params, int /*showCmd*/)
+{
+    try {
+        if (fileName.empty()) {
+            Shell().OpenDocument(params);
+            return;
+        }
+        // A batch file and any other program both run as a program of their own with the parameters
+        // as its arguments; there is no command interpreter to hand them to.
+        Shell().StartProgram(fileName, SplitCommandLine(params));
+    } catch (...) {
+        // Failures have no visible effect.
+    }
+}
+
+bool AppendTextLine(const std::string& fileName, const std::string& line)
+{
+    QFile f(NativePath(fileName));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const std::string bytes = line + "\r\n";
+    const bool written = f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    const bool flushed = f.flush();
+    f.close();
+    return written && flushed && f.error() == QFileDevice::NoError;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers every part of the program leans on: the field splitter, the lenient number reader,
 // board-coordinate letters and a few one-liners. All text is code page 932 bytes.
+#include "platform/core/Paths.h"   // GetAppPath: the program's folder, ending in the separator
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,6 +41,20 @@ int StrToIntLoose(const std::string& s);
 
 inline int LetterToCoord(char ch) { return static_cast<int>(static_cast<unsigned char>(ch)) - 64; }
 inline char CoordToLetter(int n) { return static_cast<char>(static_cast<unsigned>(n + 64) & 0xFFu); }
+
+// Half-width characters to their full-width code page 932 forms: ASCII 0x20..0x7E and the half-width
+// katakana and punctuation 0xA1..0xDF; a half-width kana with a voicing mark becomes one voiced kana for
+// the 25 pairs that have one (ｳﾞ stays two characters, ウ゛). Control bytes, 0x7F..0xA0 and double-byte
+// characters are copied unchanged.
+std::string ToFullWidth(const std::string& s);
+
+// Opens a file or web address (fileName empty: params is the target), or starts fileName as a program
+// with params cut into an argument list. No shell command line is built; showCmd (the window state)
+// has no meaning here and is ignored. Reports nothing.
+void ExecuteFile(const std::string& fileName, const std::string& params, int showCmd);
+
+// Appends line and CR LF to the file, creating it when missing; false on any error.
+bool AppendTextLine(const std::string& fileName, const std::string& line);
 
 inline int MinOf(int a, int b) { return a < b ? a : b; }
 inline int MaxOf(int a, int b) { return a > b ? a : b; }
