@@ -459,4 +459,29 @@ TEST(IndexMoveLine, AgreesWithTheMoveLineReader)
     }
 }
 
+TEST(SampleIndex, LoadsAndSavesBackUnchanged)
+{
+    std::string path = std::string(KOV_SOURCE_DIR) + "/data/joseki.idx";
+    std::string text = LoadTextFromFile(path);
+    ASSERT_FALSE(text.empty());
+    TIndexManager index;
+    index.LoadFromFile(path);
+    EXPECT_FALSE(index.LoadIncomplete());
+    ASSERT_EQ(index.CategoryCount(), 4);
+    EXPECT_EQ(index.Categories().Strings(0), SJ("星"));
+    EXPECT_EQ(index.Categories().Strings(1), SJ("小目"));
+    EXPECT_EQ(index.Categories().Strings(2), SJ("高目・目外し"));
+    EXPECT_EQ(index.Categories().Strings(3), SJ("三々"));
+    EXPECT_EQ(index.TotalCount(), 14);
+    for (int i = 0; i < index.TotalCount(); ++i) {
+        const TIndexListItem* item = index.GetItem(i);
+        EXPECT_GT(item->FMoves.FLastMoveno, 0) << i;
+        EXPECT_EQ(item->FRegion, DefaultIndexRegion) << i;
+    }
+    QTemporaryDir dir;
+    std::string out = QStringToCp932(dir.filePath("out.idx"));
+    index.SaveToFile(out, false);
+    EXPECT_EQ(LoadTextFromFile(out), text);
+}
+
 } // namespace
