@@ -465,6 +465,14 @@ TEST(TMngMove, ReplayBuildsThePositionAfterAMove)
     EXPECT_EQ(b.GetCell(5, 5).Stone, 2);
     b.Replay(moves, INT_MIN);
     EXPECT_EQ(Show(b, 3, 2), (Rows{"...", "X.."}));
+    // The largest move number there is replays like any other.
+    moves.SetMove(INT_MAX, MakeMoveInfo(9, 9, 1, 0, 0));
+    b.Replay(moves, INT_MAX - 1);
+    EXPECT_EQ(b.GetCell(9, 9).Stone, 0);
+    b.Replay(moves, INT_MAX);
+    EXPECT_EQ(b.GetCell(9, 9).Number, INT_MAX);
+    EXPECT_EQ(b.GetCell(5, 5).Stone, 2);
+    moves.SetMove(INT_MAX, TMoveInfo{});
 
     b.PrintNumber = false;
     b.Replay(moves, 6);
