@@ -21,12 +21,17 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
-std::vector<std::string> ReadLines(const std::string& fileName)
+// The lines of the file; empty for a missing file. unreadable is set for a file that exists but cannot
+// be read, so a write never replaces settings it could not see.
+std::vector<std::string> ReadLines(const std::string& fileName, bool* unreadable = nullptr)
 {
     std::vector<std::string> lines;
     QFile f(NativePath(fileName));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (unreadable)
+            *unreadable = f.exists();
         return lines;
+    }
     const QByteArray data = f.readAll();
     const std::string text(data.constData(), static_cast<std::size_t>(data.size()));
     std::size_t i = 0;
@@ -142,7 +147,8 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& ident, 
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
 {
-    std::vector<std::string> lines = ReadLines(FFileName);
+    bool unreadable = false;
+    std::vector<std::string> lines = ReadLines(FFileName, &unreadable);
     const std::string entry = ident + "=" + value;
     int sectionLine = -1, lastContent = -1;   // the section's header and its last non-blank line
     bool done = false;
@@ -179,6 +185,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
         text += "\r\n";
     }
     try {
+        if (unreadable)
+            throw EWriteError(FFileName);
         WriteFileAtomic(FFileName, text);
     } catch (const Exception&) {
         std::string msg = SJ("%s に書き込めません");

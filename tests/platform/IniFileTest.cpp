@@ -2,7 +2,9 @@
 #include "platform/core/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -79,6 +81,15 @@ TEST_F(IniFileTest, NewKeysGoAfterTheSectionsLastLine)
     TIniFile ini(Path("b.ini"));
     ini.WriteString("a", "z", "3");
     EXPECT_EQ(Get("b.ini"), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
+}
+
+TEST_F(IniFileTest, AnUnreadableFileIsNeverReplaced)
+{
+    // A folder in the file's place cannot be read as a file: the write fails instead of clobbering it.
+    QDir(FDir.path()).mkdir("dir.ini");
+    TIniFile ini(Path("dir.ini"));
+    EXPECT_THROW(ini.WriteString("S", "K", "V"), EIniFileException);
+    EXPECT_TRUE(QFileInfo(FDir.path() + "/dir.ini").isDir());
 }
 
 TEST_F(IniFileTest, AFailedWriteNamesTheFile)
