@@ -1,0 +1,66 @@
+#pragma once
+// Shared helpers of the board control tests: a shown board of a given size on the offscreen platform,
+// painted once so its buffers and layout exist, and a reset of the unit-wide skin.
+#include "board/Goboard.h"
+#include "platform/core/Cp932.h"
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+namespace boardtest {
+
+// No skin: a folder without files (the program folder has no "images" folder in the build tree),
+// both skin bits back on, nothing loaded.
+inline void ResetSkin(const std::string& folder = "")
+{
+    TGoBoard::UnloadSkinImages();
+    goboard::FreeSkinTables();
+    goboard::SkinFlags = 3;
+    goboard::HasPalette = false;
+    goboard::HasBackground = false;
+    goboard::BoardLineColor = 0x000000;
+    goboard::CoordinateColor = 0xC0C0C0;
+    goboard::ImageFolder = folder;
+    goboard::StoneFolder = folder.empty() ? std::string() : folder + "Stones\\";
+}
+
+// Shows the board (if it is not yet shown) and paints it now.
+inline void PaintNow(TGoBoard& b)
+{
+    if (!b.isVisible()) {
+        b.show();
+        (void)QTest::qWaitForWindowExposed(&b);
+    }
+    b.repaint();
+}
+
+// A board of w x h; painted (so shown, with buffers and layout) unless paint is false, in which case
+// it is not even shown yet.
+inline std::unique_ptr<TGoBoard> ShownBoard(int w, int h, bool paint = true)
+{
+    auto b = std::make_unique<TGoBoard>();
+    b->SetBounds(0, 0, w, h);
+    if (paint)
+        PaintNow(*b);
+    return b;
+}
+
+inline void AddMoves(TGoBoard& b, std::initializer_list<std::pair<int, int>> points, int firstNumber = 1)
+{
+    int n = firstNumber;
+    for (auto [x, y] : points) {
+        b.FMoves.SetMove(n, MakeMoveInfo(x, y, n % 2 ? 1 : 2, n, 0));
+        ++n;
+    }
+}
+
+// The client pixel at the middle of a view point's square.
+inline QPoint CellCentre(const TGoBoard& b, int vx, int vy)
+{
+    const TRect& r = b.BoardRect();
+    const double dw = static_cast<double>(r.Right - r.Left) / b.BoardSize();
+    return QPoint(r.Left + static_cast<int>((vx - 0.5) * dw), r.Top + static_cast<int>((vy - 0.5) * dw));
+}
+
+} // namespace boardtest
