@@ -15,13 +15,11 @@
 
 namespace {
 
-// The line list's own error for reading a line that is not there, so a truncated section fails exactly
-// as reading it from a list would.
+// A truncated section fails as reading the missing line from the section's line list would: with the
+// list's index error for index 0.
 [[noreturn]] void RaiseMissingLine()
 {
-    TStringList empty;
-    (void)empty.Strings(0);
-    throw EListError("List index out of bounds (0)");   // not reached: Strings raises first
+    throw EListError("List index out of bounds (0)");
 }
 
 // Reads 1 to 9 decimal digits and nothing else; false for anything else (signs, blanks, longer runs).
@@ -480,8 +478,8 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
         DecodeText(text);
 
     try {
+        // Lines before the first header, and the sections of an empty name, go nowhere.
         TIndexList* current = nullptr;
-        bool inSection = false;   // lines before the first header belong to no section
         std::vector<std::string_view> section;
         auto finish = [&] {
             if (current != nullptr)
@@ -492,12 +490,11 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
             std::string_view name;
             if (ReadSectionName(line, name)) {
                 finish();
-                inSection = true;
                 std::size_t colon = name.find(':');   // "[name:anything]" names the category "name"
                 if (colon != std::string_view::npos)
                     name = name.substr(0, colon);
                 current = FindOrAddCategory(std::string(name));
-            } else if (inSection && current != nullptr) {
+            } else if (current != nullptr) {
                 section.push_back(line);
             }
         });

@@ -385,6 +385,20 @@ TEST(IndexList, LoadEntryDeletesTheLinesItRecognises)
     EXPECT_EQ(list.Count(), 1);
 }
 
+// The region line has a fast path for the writer's own form; every other form reads as StrToRect reads it.
+TEST(IndexList, RegionLinesReadAsTheRectangleText)
+{
+    for (const char* line : {"9,1,19,11", "-1,0,19,11", "1, 2", "a,2,3,4", "", "1,2,3,4,5", "+1,2,3,4", "-,1,2,3",
+                             "1,2,3", "1234567890,1,1,1", " 9,1,19,11", "9,1,19,11 ", "-0,0,0,0"}) {
+        TIndexList list;
+        TStringList lines;
+        lines.Add(line);
+        lines.Add("");
+        list.LoadEntry(lines);
+        EXPECT_EQ(list.GetItem(0)->FRegion, StrToRect(line)) << line;
+    }
+}
+
 // The writer replays every entry on a board of stones alone; it must reach exactly the board model's
 // position: captures of one or more groups, suicides refused, pair-Go colours, labelled set-up entries
 // drawn without tests, passes and points off the board.
