@@ -1,19 +1,13 @@
 #include "platform/gui/CustomControl.h"
 
+#include "platform/gui/Dialogs.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <cstdio>
-#include <exception>
 
 namespace {
-
-TErrorHandler& ErrorHandler()
-{
-    static TErrorHandler handler;
-    return handler;
-}
 
 TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton)
 {
@@ -49,19 +43,6 @@ QRect ToQRect(const TRect& r)
 }
 
 } // namespace
-
-void SetControlErrorHandler(TErrorHandler handler)
-{
-    ErrorHandler() = std::move(handler);
-}
-
-void ShowControlError(const std::string& cp932Message)
-{
-    if (ErrorHandler())
-        ErrorHandler()(cp932Message);
-    else
-        std::fprintf(stderr, "%s\n", cp932Message.c_str());
-}
 
 unsigned short QtKeyToVirtualKey(int k)
 {
@@ -105,11 +86,7 @@ TCustomControl::~TCustomControl() = default;
 // An error never leaves an event entry point: it is shown as the default error box would.
 template <class F> void TCustomControl::Guarded(F&& f)
 {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ShowControlError(e.what());
-    }
+    GuardEvent(std::forward<F>(f));
 }
 
 void TCustomControl::ResizeScreen()

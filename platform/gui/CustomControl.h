@@ -36,12 +36,6 @@ using TKeyEvent = std::function<void(QObject* Sender, unsigned short& Key, TShif
 // The virtual-key code of a Qt key, 0 for keys without one.
 unsigned short QtKeyToVirtualKey(int qtKey);
 
-// Shows the message of an error that reached an event entry point (the default error box). The
-// default handler writes it to standard error; the program's dialog service installs the real box.
-using TErrorHandler = std::function<void(const std::string& cp932Message)>;
-void SetControlErrorHandler(TErrorHandler handler);
-void ShowControlError(const std::string& cp932Message);
-
 class TCustomControl : public QWidget {
     Q_OBJECT
 public:

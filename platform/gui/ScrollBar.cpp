@@ -1,9 +1,9 @@
 #include "platform/gui/ScrollBar.h"
 
-#include "platform/gui/CustomControl.h"
+#include "platform/gui/Dialogs.h"
 
 #include <QSignalBlocker>
-#include <exception>
+#include <algorithm>
 
 TScrollBar::TScrollBar(QWidget* parent, Qt::Orientation orientation) : QScrollBar(orientation, parent)
 {
@@ -42,12 +42,7 @@ void TScrollBar::ActionTriggered(int action)
     default: return;
     }
     int pos = sliderPosition();
-    if (OnScroll) {
-        try {
-            OnScroll(this, code, pos);
-        } catch (const std::exception& e) {
-            ShowControlError(e.what());
-        }
-    }
+    if (OnScroll)
+        GuardEvent([&] { OnScroll(this, code, pos); });
     setSliderPosition(std::clamp(pos, minimum(), maximum()));
 }

@@ -1,4 +1,5 @@
 #include "platform/gui/CustomControl.h"
+#include "platform/gui/Dialogs.h"
 
 #include <QApplication>
 #include <QTest>
@@ -108,12 +109,12 @@ TEST_F(ControlFixture, MovesWithoutAButtonAreReported)
 
 TEST_F(ControlFixture, ErrorsInHandlersGoToTheErrorBoxNotOutOfTheEventLoop)
 {
-    std::string shown;
-    SetControlErrorHandler([&](const std::string& m) { shown = m; });
+    DialogRecorder boxes;
     c.ThrowOnDown = true;
     QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(5, 5));
-    SetControlErrorHandler(nullptr);
-    EXPECT_EQ(shown, "boom");
+    ASSERT_EQ(boxes.Requests.size(), 1u);
+    EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
+    EXPECT_EQ(boxes.Requests[0].Text, "boom");
 }
 
 TEST_F(ControlFixture, CursorsAndKeys)
