@@ -1,0 +1,196 @@
+#include "server/Accounts.h"
+
+#include "common/ArgEx.h"
+#include "platform/core/Cp932.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::string ToHex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+bool FromHex(const std::string& hex, std::string& bytes)
+{
+    if (hex.size() % 2)
+        return false;
+    bytes.clear();
+    auto val = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int a = val(hex[i]), b = val(hex[i + 1]);
+        if (a < 0 || b < 0)
+            return false;
+        bytes += static_cast<char>(a * 16 + b);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string TAccounts::Derive(const std::string& password, const std::string& salt, int iterations)
+{
+    QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, QByteArray(password.data(), static_cast<qsizetype>(password.size())),
+        QByteArray(salt.data(), static_cast<qsizetype>(salt.size())), iterations, 32);
+    return std::string(key.constData(), static_cast<std::size_t>(key.size()));
+}
+
+bool TAccounts::Verify(const TAccountRecord& record, const std::string& cp932Password)
+{
+    std::string h = Derive(cp932Password, record.Salt, record.Iterations);
+    if (h.size() != record.Hash.size() || h.empty())
+        return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < h.size(); ++i)
+        diff |= static_cast<unsigned char>(h[i] ^ record.Hash[i]);
+    return diff == 0;
+}
+
+bool TAccounts::ValidName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || c == ';')
+            return false;
+    return true;
+}
+
+bool TAccounts::ValidPassword(const std::string& password)
+{
+    if (password.empty())
+        return false;
+    for (unsigned char c : password)
+        if (c == '\n' || c == '\r' || c == ';' || c == 0)
+            return false;
+    return true;
+}
+
+const TAccountRecord* TAccounts::Find(const std::string& cp932Name) const
+{
+    for (const TAccountRecord& r : FRecords)
+        if (r.Name == cp932Name)
+            return &r;
+    return nullptr;
+}
+
+void TAccounts::Set(const std::string& cp932Name, const std::string& cp932Password, int iterations)
+{
+    if (!ValidName(cp932Name))
+        throw EAccountsError("an account name must not be empty nor hold \";\" or control characters");
+    if (!ValidPassword(cp932Password))
+        throw EAccountsError("a password must not be empty nor hold \";\" or line breaks");
+    if (iterations < 1)
+        throw EAccountsError("the iteration count must be positive");
+    TAccountRecord rec;
+    rec.Name = cp932Name;
+    rec.Iterations = iterations;
+    quint32 salt[4];
+    QRandomGenerator::system()->fillRange(salt);
+    rec.Salt.assign(reinterpret_cast<const char*>(salt), sizeof salt);
+    rec.Hash = Derive(cp932Password, rec.Salt, iterations);
+    for (TAccountRecord& r : FRecords)
+        if (r.Name == cp932Name) {
+            r = rec;
+            return;
+        }
+    FRecords.push_back(rec);
+}
+
+void TAccounts::LoadFromFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        throw EAccountsError("cannot read the accounts file " + path);
+    FRecords.clear();
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(f, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        TArgv fields("\t\t");
+        fields.SetArg(0, line);
+        TArgv hash("$$");
+        hash.SetArg(0, fields.GetArg(2));
+        TAccountRecord rec;
+        rec.Name = Utf8ToCp932(fields.GetArg(1));
+        rec.Iterations = StrToIntDef(hash.GetArg(2), 0);
+        if (fields.FCount != 2 || hash.FCount != 4 || hash.GetArg(1) != "pbkdf2-sha256" || rec.Iterations < 1 ||
+            !FromHex(hash.GetArg(3), rec.Salt) || !FromHex(hash.GetArg(4), rec.Hash) || rec.Hash.size() != 32 ||
+            !ValidName(rec.Name))
+            throw EAccountsError("malformed line " + std::to_string(lineNo) + " in the accounts file " + path);
+        FRecords.push_back(rec);
+    }
+}
+
+void TAccounts::SaveToFile(const std::string& path) const
+{
+    std::string text = "# joseki-server accounts: name<TAB>pbkdf2-sha256$iterations$salt$hash\n";
+    for (const TAccountRecord& r : FRecords)
+        text += Cp932ToUtf8(r.Name) + "\t" + "pbkdf2-sha256$" + std::to_string(r.Iterations) + "$" + ToHex(r.Salt) +
+                "$" + ToHex(r.Hash) + "\n";
+
+    // Written beside the target and renamed over it, so a failed write keeps the old file; the hashes
+    // are readable by the owner only.
+    std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw EAccountsError("cannot create " + tmp + ": " + std::strerror(errno));
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            int err = errno;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            throw EAccountsError("cannot write " + tmp + ": " + std::strerror(err));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        throw EAccountsError("cannot write the accounts file " + path + ": " + std::strerror(err));
+    }
+}

@@ -1,0 +1,319 @@
+#include "server/Server.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+std::string PeerName(const sockaddr_storage& ss)
+{
+    char host[INET6_ADDRSTRLEN] = "?";
+    int port = 0;
+    if (ss.ss_family == AF_INET) {
+        const auto* a = reinterpret_cast<const sockaddr_in*>(&ss);
+        inet_ntop(AF_INET, &a->sin_addr, host, sizeof host);
+        port = ntohs(a->sin_port);
+    } else if (ss.ss_family == AF_INET6) {
+        const auto* a = reinterpret_cast<const sockaddr_in6*>(&ss);
+        inet_ntop(AF_INET6, &a->sin6_addr, host, sizeof host);
+        port = ntohs(a->sin6_port);
+    }
+    return std::string(host) + ":" + std::to_string(port);
+}
+
+} // namespace
+
+TJosekiServer::TJosekiServer(const TJosekiTree& tree, const TAccounts* accounts, TServerConfig config, TLogFn log,
+                             int checkThreads)
+    : FTree(tree), FAccounts(accounts), FConfig(config), FLog(std::move(log))
+{
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
+        throw Exception(std::string("pipe: ") + std::strerror(errno));
+    FWakeRead = fds[0];
+    FWakeWrite = fds[1];
+    for (int i = 0; i < (checkThreads < 1 ? 1 : checkThreads); ++i)
+        FWorkers.emplace_back([this] { WorkerLoop(); });
+}
+
+TJosekiServer::~TJosekiServer()
+{
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FWorkersStop = true;
+    }
+    FJobReady.notify_all();
+    for (std::thread& t : FWorkers)
+        t.join();
+    for (auto& [id, c] : FClients)
+        ::close(c.Fd);
+    if (FListenFd >= 0)
+        ::close(FListenFd);
+    ::close(FWakeRead);
+    ::close(FWakeWrite);
+}
+
+void TJosekiServer::Log(const std::string& text) const
+{
+    if (FLog)
+        FLog(text);
+}
+
+void TJosekiServer::Listen(const std::string& bindAddress, int port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* res = nullptr;
+    std::string service = std::to_string(port);
+    int rc = ::getaddrinfo(bindAddress.c_str(), service.c_str(), &hints, &res);
+    if (rc != 0)
+        throw Exception("cannot use the address " + bindAddress + ": " + ::gai_strerror(rc));
+    int fd = ::socket(res->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        ::freeaddrinfo(res);
+        throw Exception(std::string("socket: ") + std::strerror(errno));
+    }
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(fd, res->ai_addr, res->ai_addrlen) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        int err = errno;
+        ::freeaddrinfo(res);
+        ::close(fd);
+        throw Exception("cannot listen on " + bindAddress + " port " + service + ": " + std::strerror(err));
+    }
+    ::freeaddrinfo(res);
+    sockaddr_storage ss{};
+    socklen_t len = sizeof ss;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len);
+    FPort = ss.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port)
+                                     : ntohs(reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
+    FListenFd = fd;
+}
+
+void TJosekiServer::Stop()
+{
+    FStop.store(true);
+    Wake();
+}
+
+void TJosekiServer::Wake()
+{
+    char b = 1;
+    ssize_t n = ::write(FWakeWrite, &b, 1);   // a full pipe already wakes the loop
+    (void)n;
+}
+
+void TJosekiServer::WorkerLoop()
+{
+    for (;;) {
+        TJob job;
+        {
+            std::unique_lock<std::mutex> lock(FMutex);
+            FJobReady.wait(lock, [this] { return FWorkersStop || !FJobs.empty(); });
+            if (FWorkersStop)
+                return;
+            job = std::move(FJobs.front());
+            FJobs.pop_front();
+        }
+        bool ok = TAccounts::Verify(job.Check.Record, job.Check.Password);
+        std::fill(job.Check.Password.begin(), job.Check.Password.end(), '\0');
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FResults.push_back({job.ClientId, ok});
+        }
+        Wake();
+    }
+}
+
+void TJosekiServer::Run()
+{
+    std::vector<pollfd> fds;
+    std::vector<std::uint64_t> ids;
+    while (!FStop.load()) {
+        fds.clear();
+        ids.clear();
+        fds.push_back({FWakeRead, POLLIN, 0});
+        if (FListenFd >= 0 && !FAcceptPaused)
+            fds.push_back({FListenFd, POLLIN, 0});
+        std::size_t firstClient = fds.size();
+        for (auto& [id, c] : FClients) {
+            short ev = 0;
+            std::size_t pending = c.Session->Out.size() - c.OutSent;
+            if (!c.ReadClosed && !c.Session->Waiting() && pending < MaxPendingOutput)
+                ev |= POLLIN;
+            if (pending > 0)
+                ev |= POLLOUT;
+            if (c.ReadClosed && !ev)
+                continue;   // only waiting for its password check; a hang-up would wake the loop for nothing
+            fds.push_back({c.Fd, ev, 0});
+            ids.push_back(id);
+        }
+        int n = ::poll(fds.data(), fds.size(), -1);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Log(std::string("poll: ") + std::strerror(errno));
+            break;
+        }
+        if (fds[0].revents) {
+            char buf[256];
+            while (::read(FWakeRead, buf, sizeof buf) > 0) {
+            }
+            TakeResults();
+        }
+        if (firstClient == 2 && (fds[1].revents & POLLIN))
+            Accept();
+        for (std::size_t i = firstClient; i < fds.size(); ++i) {
+            auto it = FClients.find(ids[i - firstClient]);
+            if (it == FClients.end() || !fds[i].revents)
+                continue;
+            TClient& c = it->second;
+            if (fds[i].revents & POLLERR) {
+                Close(c.Id, "connection error");
+                continue;
+            }
+            if ((fds[i].revents & (POLLIN | POLLHUP)) && !c.ReadClosed) {
+                ReadFrom(c);
+                it = FClients.find(ids[i - firstClient]);
+                if (it == FClients.end())
+                    continue;
+            }
+            if (fds[i].revents & POLLOUT)
+                WriteTo(it->second);
+        }
+    }
+    while (!FClients.empty())
+        Close(FClients.begin()->first, "server stopped");
+}
+
+void TJosekiServer::Accept()
+{
+    for (;;) {
+        sockaddr_storage ss{};
+        socklen_t len = sizeof ss;
+        int fd = ::accept4(FListenFd, reinterpret_cast<sockaddr*>(&ss), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                Log(std::string("accept: ") + std::strerror(errno) + "; new connections wait");
+                FAcceptPaused = true;
+            }
+            return;   // EAGAIN, or a connection that went away before it was taken
+        }
+        TClient c;
+        c.Fd = fd;
+        c.Id = FNextId++;
+        c.Session = std::make_unique<TSession>(FTree, FAccounts, FConfig, FLog, "#" + std::to_string(c.Id) + " " + PeerName(ss));
+        FClients.emplace(c.Id, std::move(c));
+        FClientCount.store(static_cast<int>(FClients.size()));
+    }
+}
+
+void TJosekiServer::ReadFrom(TClient& c)
+{
+    char buf[65536];
+    for (int rounds = 0; rounds < 4; ++rounds) {
+        ssize_t n = ::recv(c.Fd, buf, sizeof buf, 0);
+        if (n > 0) {
+            c.Session->Feed(buf, static_cast<std::size_t>(n));
+            if (c.Session->Waiting() || c.Session->Out.size() - c.OutSent >= MaxPendingOutput)
+                break;
+            if (static_cast<std::size_t>(n) < sizeof buf)
+                break;
+            continue;
+        }
+        if (n == 0) {
+            c.ReadClosed = true;
+            break;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            break;
+        Close(c.Id, std::string("receive failed: ") + std::strerror(errno));
+        return;
+    }
+    AfterInput(c);
+}
+
+void TJosekiServer::AfterInput(TClient& c)
+{
+    TSession::TCheck check;
+    if (!c.CheckRunning && c.Session->TakeCheck(check)) {
+        c.CheckRunning = true;
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FJobs.push_back({c.Id, std::move(check)});
+        }
+        FJobReady.notify_one();
+    }
+    if (c.Session->Out.size() > c.OutSent) {
+        WriteTo(c);   // answer at once; poll takes over when the socket is full
+        return;
+    }
+    if (c.ReadClosed && !c.Session->Waiting())
+        Close(c.Id, "closed by the client");
+}
+
+void TJosekiServer::WriteTo(TClient& c)
+{
+    std::string& out = c.Session->Out;
+    while (c.OutSent < out.size()) {
+        ssize_t n = ::send(c.Fd, out.data() + c.OutSent, out.size() - c.OutSent, MSG_NOSIGNAL);
+        if (n > 0) {
+            c.OutSent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n < 0 && errno == EINTR)
+            continue;
+        Close(c.Id, std::string("send failed: ") + (n < 0 ? std::strerror(errno) : "nothing taken"));
+        return;
+    }
+    out.clear();
+    c.OutSent = 0;
+    if (c.ReadClosed && !c.Session->Waiting())
+        Close(c.Id, "closed by the client");
+}
+
+void TJosekiServer::TakeResults()
+{
+    std::deque<TResult> results;
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        results.swap(FResults);
+    }
+    for (const TResult& r : results) {
+        auto it = FClients.find(r.ClientId);
+        if (it == FClients.end())
+            continue;   // the client left while its password was checked
+        TClient& c = it->second;
+        c.CheckRunning = false;
+        c.Session->FinishLogin(r.Ok);
+        AfterInput(c);
+    }
+}
+
+void TJosekiServer::Close(std::uint64_t id, const std::string& why)
+{
+    auto it = FClients.find(id);
+    if (it == FClients.end())
+        return;
+    TClient& c = it->second;
+    const TSession& s = *c.Session;
+    std::string who = s.Login() == TSession::TLogin::User    ? "account \"" + LogText(s.Account()) + "\""
+                      : s.Login() == TSession::TLogin::Guest ? "guest \"" + LogText(s.Account()) + "\""
+                                                             : "not logged in";
+    Log(s.Peer() + ": " + std::to_string(s.Requests()) + " requests, " + who + ", " + why);
+    ::close(c.Fd);
+    FClients.erase(it);
+    FClientCount.store(static_cast<int>(FClients.size()));
+    FAcceptPaused = false;
+}

@@ -1,0 +1,211 @@
+// The line protocol over real TCP on 127.0.0.1: every answer byte for byte, login forms, guests,
+// pipelining, requests cut anywhere, and clients that misbehave.
+#include "ServerFixture.h"
+
+#include "platform/core/Cp932.h"
+
+#include <atomic>
+
+namespace {
+
+const std::string kLoginOk = "+NOERROR\n+LOGIN\n-0\n";
+
+struct ProtocolTest : ::testing::Test {
+    std::unique_ptr<TJosekiTree> tree = FixtureTree();
+    TAccounts accounts;
+    ProtocolTest() { accounts.Set("taro", "secret", 1000); }
+};
+
+std::string Login(const std::string& name, const std::string& password)
+{
+    return Request({"LOGIN", name, password, "100"});
+}
+
+std::string KakariAnswer()
+{
+    return "+NOERROR\n+GETTACTICSNODE\n+1,4\n+2\n+" + SJ("カカリ") + "\n+" + SJ("*黒１の受け") +
+           "\n+0\n+2,4\n+4\n+13\n+2\n+0\n+6\n+-1\n+0\n+0\n+2,3\n+13\n+2\n+65\n+16\n+8\n+66\n-0,2\n";
+}
+
+// A conversation that covers every kind of answer, as one pipelined text, and its answers.
+const std::string& Script()
+{
+    static const std::string s = Request({"NOP"}) + Request({"SEARCHNODE", "PD,", "1"}) +
+                                 Login("taro", "secret") + Request({"SEARCHNODE", "PD,", "1"}) +
+                                 Request({"SEARCHNODE", "AA,", "0"}) + Request({"GETTACTICSNODE", "3"}) +
+                                 Request({"GETTACTICSNODE", "5"}) + Request({"GETTACTICSNODE", "999"}) +
+                                 Request({"FOO", "1"});
+    return s;
+}
+const std::string& ScriptAnswers()
+{
+    static const std::string s = "+NOERROR\n+NOP\n-0\n"
+                                 "+ERROR\n+SEARCHNODE\n--4\n" +
+                                 kLoginOk + "+NOERROR\n+SEARCHNODE\n+0\n+2\n-0\n"
+                                 "+NOERROR\n+SEARCHNODE\n-0\n" +
+                                 KakariAnswer() + "+NOERROR\n+GETTACTICSNODE\n+1,4\n+4\n+" + SJ("ヒラキ") +
+                                 "\n+\n+1\n+0,4\n+0,3\n-0,2\n"
+                                 "+ERROR\n+GETTACTICSNODE\n--10\n"
+                                 "+ERROR\n+FOO\n--9\n";
+    return s;
+}
+constexpr int kScriptAnswers = 9;
+
+} // namespace
+
+TEST_F(ProtocolTest, EveryAnswerByteForByteInRequestOrder)
+{
+    TRunningServer server(*tree, &accounts);
+    TTestClient c(server.Port());
+    ASSERT_TRUE(c.Connected());
+    c.Send(Script());   // pipelined: a login check in the middle does not reorder anything
+    std::string got = c.ReadAnswers(kScriptAnswers);
+    EXPECT_EQ(got, ScriptAnswers());
+    EXPECT_EQ(got.find('\r'), std::string::npos);
+}
+
+TEST_F(ProtocolTest, RequestsCutAtEveryByte)
+{
+    TRunningServer server(*tree, &accounts);
+    TTestClient c(server.Port());
+    for (char ch : Script())   // one byte per segment (no delay on the socket)
+        c.Send(std::string(1, ch));
+    EXPECT_EQ(c.ReadAnswers(kScriptAnswers), ScriptAnswers());
+
+    // The same text cut into two pieces at every position gives the same answers.
+    const std::string& s = Script();
+    for (std::size_t cut = 1; cut < s.size(); ++cut) {
+        TSession session(*tree, &accounts, {}, nullptr, "test");
+        session.Feed(s.substr(0, cut));
+        session.Feed(s.substr(cut));
+        TSession::TCheck check;
+        ASSERT_TRUE(session.TakeCheck(check)) << cut;
+        session.FinishLogin(TAccounts::Verify(check.Record, check.Password));
+        ASSERT_EQ(session.Out, ScriptAnswers()) << "cut at " << cut;
+    }
+}
+
+TEST_F(ProtocolTest, LoginForms)
+{
+    struct Case {
+        const char* name;
+        TServerConfig config;
+        std::string login;
+        std::string answer;
+    };
+    TServerConfig maintenance, busy;
+    maintenance.Maintenance = true;
+    busy.Busy = true;
+    const std::vector<Case> cases = {
+        {"success", {}, Login("taro", "secret"), kLoginOk},
+        {"wrong password", {}, Login("taro", "Secret"), "+ERROR\n+LOGIN\n--1\n"},
+        {"unknown account is a guest", {}, Login("hanako", "x"), "+ERROR\n+LOGIN\n--5\n"},
+        {"maintenance", maintenance, Login("taro", "secret"), "+ERROR\n+LOGIN\n--12\n"},
+        {"busy", busy, Login("taro", "secret"), "+ERROR\n+LOGIN\n--7\n"},
+        {"too few fields", {}, Request({"LOGIN", "taro", "secret"}), "+ERROR\n+LOGIN\n--2\n"},
+    };
+    for (const Case& k : cases) {
+        TRunningServer server(*tree, &accounts, k.config);
+        TTestClient c(server.Port());
+        c.Send(k.login);
+        EXPECT_EQ(c.ReadAnswers(1), k.answer) << k.name;
+    }
+
+    // After a refused password nothing but NOP is answered; a later login may succeed.
+    TRunningServer server(*tree, &accounts);
+    TTestClient c(server.Port());
+    c.Send(Login("taro", "wrong") + Request({"GETTACTICSNODE", "1"}) + Request({"NOP"}) + Login("taro", "secret") +
+           Request({"GETTACTICSNODE", "8"}));
+    EXPECT_EQ(c.ReadAnswers(5), "+ERROR\n+LOGIN\n--1\n+ERROR\n+GETTACTICSNODE\n--4\n+NOERROR\n+NOP\n-0\n" + kLoginOk +
+                                    "+NOERROR\n+GETTACTICSNODE\n+1,4\n+2\n+" + SJ("白手抜き") +
+                                    "\n+\n+0\n+0,4\n+0,3\n-0,2\n");
+    for (const std::string& line : server.Log())
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+}
+
+TEST_F(ProtocolTest, GuestSearchesOnlyTheOpenPart)
+{
+    TRunningServer server(*tree, &accounts);
+    TTestClient c(server.Port());
+    c.Send(Login("guest", "") + Request({"SEARCHNODE", "PD,", "1"}) + Request({"SEARCHNODE", "QD,", "1"}) +
+           Request({"GETTACTICSNODE", "3"}) + Request({"GETTACTICSNODE", "9"}));
+    EXPECT_EQ(c.ReadAnswers(5), "+ERROR\n+LOGIN\n--5\n"
+                                "+NOERROR\n+SEARCHNODE\n+0\n+2\n-0\n"
+                                "+NOERROR\n+SEARCHNODE\n-0\n" +
+                                    KakariAnswer() + "+ERROR\n+GETTACTICSNODE\n--10\n");
+}
+
+TEST_F(ProtocolTest, MalformedAndOverLongMessagesAreRefusedAndTheConnectionGoesOn)
+{
+    TRunningServer server(*tree, &accounts);
+    TTestClient c(server.Port());
+    std::string huge = "+SEARCHNODE\n+" + std::string(70 * 1024, 'A') + "\n-0\n";
+    c.Send(Login("taro", "secret") + huge + "no marker\n" + "\n" + Request({"SEARCHNODE", "PDX,", "1"}) +
+           Request({"SEARCHNODE", "PD,", "2"}) + Request({"SEARCHNODE", "PD,"}) + Request({"GETTACTICSNODE", "x"}) +
+           Request({"NOP"}));
+    EXPECT_EQ(c.ReadAnswers(9), kLoginOk + "+ERROR\n+SEARCHNODE\n--3\n"
+                                           "+ERROR\n+\n--2\n"
+                                           "+ERROR\n+\n--2\n"
+                                           "+ERROR\n+SEARCHNODE\n--2\n"
+                                           "+ERROR\n+SEARCHNODE\n--2\n"
+                                           "+ERROR\n+SEARCHNODE\n--2\n"
+                                           "+ERROR\n+GETTACTICSNODE\n--10\n"
+                                           "+NOERROR\n+NOP\n-0\n");
+    // An over-long message with no end at all is dropped as it arrives; other clients are served meanwhile.
+    TTestClient flood(server.Port());
+    flood.Send("+LOGIN\n+" + std::string(256 * 1024, 'x'));
+    TTestClient other(server.Port());
+    other.Send(Request({"NOP"}));
+    EXPECT_EQ(other.ReadAnswers(1), "+NOERROR\n+NOP\n-0\n");
+}
+
+TEST_F(ProtocolTest, VanishingAndHalfClosingClientsDisturbNoOne)
+{
+    TRunningServer server(*tree, &accounts);
+    TTestClient steady(server.Port());
+    steady.Send(Login("taro", "secret"));
+    EXPECT_EQ(steady.ReadAnswers(1), kLoginOk);
+    {
+        TTestClient gone(server.Port());
+        gone.Send("+SEARCHNODE\n+PD");   // half a message, then the client vanishes
+    }
+    {
+        TTestClient gone(server.Port());
+        gone.Send(Login("taro", "secret"));   // leaves while its password is being checked
+    }
+    // A client that sends its requests and closes its sending side still gets every answer.
+    TTestClient half(server.Port());
+    half.Send(Request({"NOP"}) + Login("taro", "secret") + Request({"SEARCHNODE", ",", "0"}));
+    half.ShutdownWrite();
+    EXPECT_EQ(half.ReadAnswers(3), "+NOERROR\n+NOP\n-0\n" + kLoginOk + "+NOERROR\n+SEARCHNODE\n+0\n+1\n-0\n");
+    EXPECT_TRUE(half.WaitClosed());
+
+    steady.Send(Request({"SEARCHNODE", "PD,QF", "0"}));
+    EXPECT_EQ(steady.ReadAnswers(1), "+NOERROR\n+SEARCHNODE\n+0\n+3\n-0\n");
+}
+
+TEST_F(ProtocolTest, HundredsOfClientsAtOnce)
+{
+    TRunningServer server(*tree, &accounts);
+    constexpr int kClients = 300;
+    std::vector<std::unique_ptr<TTestClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<TTestClient>(server.Port()));
+        ASSERT_TRUE(clients.back()->Connected()) << i;
+    }
+    // Guests (no password check) pipelining a search and a node request each.
+    for (int i = 0; i < kClients; ++i)
+        clients[i]->Send(Login("guest" + std::to_string(i), "") + Request({"SEARCHNODE", "PD,QF", "0"}) +
+                         Request({"GETTACTICSNODE", "3"}));
+    const std::string want = "+ERROR\n+LOGIN\n--5\n+NOERROR\n+SEARCHNODE\n+0\n+3\n-0\n" + KakariAnswer();
+    int ok = 0;
+    for (int i = 0; i < kClients; ++i)
+        ok += clients[i]->ReadAnswers(3) == want;
+    EXPECT_EQ(ok, kClients);
+    clients.clear();
+    // Every connection is logged with one line when it ends.
+    for (int tries = 0; tries < 100 && server.Server().ClientCount() > 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.Server().ClientCount(), 0);
+    EXPECT_EQ(server.Log().size(), static_cast<std::size_t>(kClients));
+}
