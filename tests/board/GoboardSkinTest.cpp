@@ -17,20 +17,6 @@ namespace {
 
 constexpr TColor Red = 0x0000FF, Black = 0x000000, White = 0xFFFFFF;
 
-// A stone file: pure red with a disc of `stone` in the middle (hard edges, no blend with the red).
-void WriteStone(const QString& dir, int n, char letter, QRgb stone)
-{
-    QImage img(n, n, QImage::Format_RGB32);
-    img.fill(qRgb(255, 0, 0));
-    const double c = n / 2.0, r = n / 2.0 - 1;
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-            if ((x + 0.5 - c) * (x + 0.5 - c) + (y + 0.5 - c) * (y + 0.5 - c) < r * r)
-                img.setPixel(x, y, stone);
-    QDir().mkpath(dir + "/Stones");
-    ASSERT_TRUE(img.save(dir + QString::asprintf("/Stones/Stn%.2d%c.BMP", n, letter), "BMP"));
-}
-
 void WritePlain(const QString& path, int w, int h, QRgb colour)
 {
     QImage img(w, h, QImage::Format_RGB32);

@@ -5,6 +5,8 @@
 #include "platform/core/Cp932.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <memory>
 
@@ -61,6 +63,37 @@ inline QPoint CellCentre(const TGoBoard& b, int vx, int vy)
     const TRect& r = b.BoardRect();
     const double dw = static_cast<double>(r.Right - r.Left) / b.BoardSize();
     return QPoint(r.Left + static_cast<int>((vx - 0.5) * dw), r.Top + static_cast<int>((vy - 0.5) * dw));
+}
+
+// A stone file of a test skin: pure red with a disc of `stone` in the middle, hard edges.
+inline void WriteStone(const QString& dir, int n, char letter, QRgb stone)
+{
+    QImage img(n, n, QImage::Format_RGB32);
+    img.fill(qRgb(255, 0, 0));
+    const double c = n / 2.0, r = n / 2.0 - 1;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if ((x + 0.5 - c) * (x + 0.5 - c) + (y + 0.5 - c) * (y + 0.5 - c) < r * r)
+                img.setPixel(x, y, stone);
+    QDir().mkpath(dir + "/Stones");
+    img.save(dir + QString::asprintf("/Stones/Stn%.2d%c.BMP", n, letter), "BMP");
+}
+
+inline void SetLabel(TGoBoard& b, int x, int y, const std::string& text)
+{
+    TBoardCell c = b.Cells().GetCell(x, y);
+    c.Label = text;
+    b.Cells().SetCell(x, y, c);
+}
+
+// Pixels of one colour in a rectangle of an image.
+inline int CountColor(const TBitmap& b, TColor c, const TRect& r)
+{
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            n += b.Pixel(x, y) == c;
+    return n;
 }
 
 } // namespace boardtest
