@@ -63,6 +63,19 @@ bool IsShiftJisName(std::string ca)
            ca == "MS_KANJI";
 }
 
+// UntransformStone for every flag value and stone code, computed once.
+const std::array<std::array<std::uint16_t, 2 * kPoints>, 16>& UntransformTable()
+{
+    static const auto table = [] {
+        std::array<std::array<std::uint16_t, 2 * kPoints>, 16> t{};
+        for (int f = 0; f < 16; ++f)
+            for (int c = 0; c < 2 * kPoints; ++c)
+                t[f][c] = UntransformStone(static_cast<std::uint16_t>(c), f);
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 std::uint64_t PositionHash(const TStoneCodes& stones)
@@ -162,7 +175,7 @@ void TJosekiTree::LoadFromSgf(const std::string& sgfText)
     std::vector<TSgfNode> sgf = ParseSgf(sgfText);
     FNodes.assign(sgf.size(), TJosekiNode());
     FStonePool.clear();
-    FIndex.clear();
+    FSlots.clear();
     FWarnings.clear();
     const bool utf8 = !IsShiftJisName(sgf[0].Value("CA"));
     if (sgf[0].Value("SZ", "19") != "19")
@@ -294,9 +307,19 @@ void TJosekiTree::LoadFromSgf(const std::string& sgfText)
         n.StoneCount = static_cast<std::uint32_t>(black.size());
         FStonePool.insert(FStonePool.end(), black.begin(), black.end());
         n.Hash = PositionHash(black);
-        FIndex.emplace_back(n.Hash, n.Id);
     }
-    std::sort(FIndex.begin(), FIndex.end());
+
+    std::size_t slotCount = 16;
+    while (slotCount < 2 * FNodes.size())
+        slotCount *= 2;
+    FSlots.assign(slotCount, 0);
+    FSlotMask = slotCount - 1;
+    for (const TJosekiNode& n : FNodes) {
+        std::uint64_t i = n.Hash & FSlotMask;
+        while (FSlots[i])
+            i = (i + 1) & FSlotMask;
+        FSlots[i] = n.Id;
+    }
 
     for (const TJosekiNode& n : FNodes) {
         int c = static_cast<int>(n.Children.size()), m = static_cast<int>(n.Marks.size()),
@@ -314,20 +337,31 @@ bool TJosekiTree::SameStones(const TJosekiNode& n, const TStoneCodes& stones) co
 
 TSearchResult TJosekiTree::Search(const TStoneCodes& stones, int side01, bool guest) const
 {
-    // Best match so far, by (side mismatch, id, flag 2 present, flags).
+    if (FSlots.empty())
+        return {};
+    // For each flag value the user's stones are mapped back into the tree's orientation; the hash needs
+    // no order, so the stones are sorted only to confirm a hit.
+    const auto& keys = ZobristKeys();
+    const auto& table = UntransformTable();
     bool found = false;
-    std::array<int, 4> best{};
-    TStoneCodes mapped(stones.size());
+    std::array<int, 4> best{};   // (side mismatch, id, flag 2 present, flags): the smallest wins
+    TStoneCodes mapped;
     for (int f = 0; f < 16; ++f) {
-        for (std::size_t i = 0; i < stones.size(); ++i)
-            mapped[i] = UntransformStone(stones[i], f);
-        std::sort(mapped.begin(), mapped.end());
-        std::uint64_t h = PositionHash(mapped);
-        auto it = std::lower_bound(FIndex.begin(), FIndex.end(), std::make_pair(h, 0));
-        for (; it != FIndex.end() && it->first == h; ++it) {
-            const TJosekiNode& n = FNodes[it->second - 1];
-            if (guest && !n.GuestOpen)
+        std::uint64_t h = 0;
+        for (std::uint16_t c : stones)
+            h ^= keys[table[f][c]];
+        bool sorted = false;
+        for (std::uint64_t i = h & FSlotMask; FSlots[i]; i = (i + 1) & FSlotMask) {
+            const TJosekiNode& n = FNodes[FSlots[i] - 1];
+            if (n.Hash != h || (guest && !n.GuestOpen) || n.StoneCount != stones.size())
                 continue;
+            if (!sorted) {
+                mapped.clear();
+                for (std::uint16_t c : stones)
+                    mapped.push_back(table[f][c]);
+                std::sort(mapped.begin(), mapped.end());
+                sorted = true;
+            }
             if (!SameStones(n, mapped))
                 continue;
             std::array<int, 4> key{(n.SideToMove ^ (f & 1)) != side01 ? 1 : 0, n.Id, (f & 2) ? 1 : 0, f};

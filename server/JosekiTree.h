@@ -90,7 +90,10 @@ public:
 private:
     std::vector<TJosekiNode> FNodes;               // index = id - 1
     std::vector<std::uint16_t> FStonePool;
-    std::vector<std::pair<std::uint64_t, int>> FIndex;   // (hash, id), sorted
+    // Open-addressing hash table of node ids keyed by the position hash (0 = empty slot); its size is
+    // a power of two at least twice the node count, so a look-up touches one or two slots.
+    std::vector<int> FSlots;
+    std::uint64_t FSlotMask = 0;
     std::vector<std::string> FWarnings;
 
     bool SameStones(const TJosekiNode& n, const TStoneCodes& stones) const;
