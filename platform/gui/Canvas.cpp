@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 void TCanvas::SetClipRegion(const QRegion& region)
@@ -258,9 +259,26 @@ void TCanvas::CopyRect(const TRect& dest, const QImage& srcImage, const TRect& s
             return;
         const auto* sline = reinterpret_cast<const std::uint32_t*>(src->constScanLine(sy));
         auto* dline = reinterpret_cast<std::uint32_t*>(FImage->scanLine(y));
+        if (!stretch) {
+            // Same size: a straight run of the source row, cut to the source.
+            const int off = srcRect.Left - dest.Left;
+            const int a = std::max(x0, -off), b = std::min(x1, src->width() - off);
+            if (mode == cmSrcAnd) {
+                for (int x = a; x < b; ++x)
+                    dline[x] &= sline[x + off] | 0xFF000000u;
+            } else if (mode == cmSrcPaint) {
+                for (int x = a; x < b; ++x)
+                    dline[x] |= sline[x + off] | 0xFF000000u;
+            } else if (b > a) {
+                std::memcpy(dline + a, sline + a + off, static_cast<std::size_t>(b - a) * 4);
+                if (src->format() != QImage::Format_RGB32)
+                    for (int x = a; x < b; ++x)
+                        dline[x] |= 0xFF000000u;
+            }
+            return;
+        }
         for (int x = x0; x < x1; ++x) {
-            const int sx = srcRect.Left + (stretch ? static_cast<int>((static_cast<long long>(x - dest.Left) * sw) / dw)
-                                                   : x - dest.Left);
+            const int sx = srcRect.Left + static_cast<int>((static_cast<long long>(x - dest.Left) * sw) / dw);
             if (sx < 0 || sx >= src->width())
                 continue;
             const std::uint32_t s = sline[sx] | 0xFF000000u;

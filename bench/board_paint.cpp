@@ -1,0 +1,145 @@
+// Painting the main board: a full repaint of a 19-line board with 100 stones (board image rendered
+// again and every point drawn), and the repaint after showing one move more (only the changed points'
+// squares). Each figure carries its ratio ("x_base") to a baseline measured in the same run: filling
+// an image of the control's size and copying it to another, the least any full repaint costs.
+#include "board/Goboard.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int W = 400, H = 420;   // the main window's board area
+
+template <class F>
+double BestNs(int rounds, int batch, F&& body)
+{
+    double best = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < batch; ++i)
+            body();
+        const auto t1 = Clock::now();
+        best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / batch);
+    }
+    return best;
+}
+
+void FillAndCopy()
+{
+    static TBitmap a(W, H), b(W, H);
+    static std::uint32_t colour = 0;
+    a.Canvas().Brush.Color = ++colour & 0xFFFFFF;
+    a.Canvas().FillRect({0, 0, W, H});
+    b.Canvas().CopyMode = cmSrcCopy;
+    b.Canvas().Draw(0, 0, a);
+    benchmark::DoNotOptimize(b.Image().constBits());
+}
+
+double BaselineNs()
+{
+    static const double ns = BestNs(20, 50, FillAndCopy);
+    return ns;
+}
+
+template <class F>
+void Measure(benchmark::State& state, F&& body)
+{
+    const double base = BaselineNs();
+    std::int64_t n = 0;
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        body();
+        ++n;
+    }
+    const auto t1 = Clock::now();
+    const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(n);
+    state.counters["x_base"] = ns / base;
+    state.counters["base_us"] = base / 1000.0;
+}
+
+// A shown board with the build's skin (discs when there is none) and 100 moves, painted once.
+TGoBoard& Board()
+{
+    static std::unique_ptr<TGoBoard> board = [] {
+        auto b = std::make_unique<TGoBoard>();
+        const std::string skin = std::string(KOV_BIN_DIR) + "/BMP256";
+        if (QFileInfo(QString::fromStdString(skin + "/Board.cfg")).exists())
+            b->SetImageFolder(skin);
+        b->SetBounds(0, 0, W, H);
+        TMngMove check;
+        std::uint32_t seed = 4711;
+        int color = 1;
+        while (b->FMoves.FLastMoveno < 100) {
+            seed = seed * 1664525u + 1013904223u;
+            const int x = 1 + static_cast<int>((seed >> 8) % 19), y = 1 + static_cast<int>((seed >> 16) % 19);
+            const int no = b->FMoves.FLastMoveno + 1;
+            if (!check.PutStone(x, y, color, no, false))
+                continue;
+            b->FMoves.SetMove(no, MakeMoveInfo(x, y, color, no, 0));
+            color = 3 - color;
+        }
+        b->SetMoveno(100);
+        b->show();
+        for (int i = 0; i < 1000 && !(b->windowHandle() && b->windowHandle()->isExposed()); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        b->repaint();
+        return b;
+    }();
+    return *board;
+}
+
+void BM_Baseline_FillAndCopy(benchmark::State& state)
+{
+    Measure(state, FillAndCopy);
+}
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    TGoBoard& b = Board();
+    Measure(state, [&] {
+        b.Redraw();
+        b.Update();
+    });
+    state.counters["stone_px"] = b.StoneSize();
+}
+
+void BM_OneMoveRepaint(benchmark::State& state)
+{
+    TGoBoard& b = Board();
+    int shown = 100;
+    std::size_t rects = 0;
+    Measure(state, [&] {
+        shown = shown == 100 ? 99 : 100;
+        b.ClearInvalidatedRects();
+        b.SetMoveno(shown);
+        rects = b.InvalidatedRects().size();
+        b.Update();
+    });
+    state.counters["rects"] = static_cast<double>(rects);
+}
+
+} // namespace
+
+BENCHMARK(BM_Baseline_FillAndCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneMoveRepaint)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
