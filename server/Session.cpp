@@ -118,7 +118,10 @@ void TSession::Answer(const std::vector<std::string>& items) { Out += FrameAnswe
 
 void TSession::Refuse(const std::string& command, int code)
 {
-    Answer({"ERROR", command, std::to_string(code)});
+    // The command is echoed as received, but answer lines never carry a CR.
+    std::string echo = command;
+    echo.erase(std::remove(echo.begin(), echo.end(), '\r'), echo.end());
+    Answer({"ERROR", echo, std::to_string(code)});
 }
 
 void TSession::Handle(TMessage& msg)

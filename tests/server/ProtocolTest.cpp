@@ -142,15 +142,16 @@ TEST_F(ProtocolTest, MalformedAndOverLongMessagesAreRefusedAndTheConnectionGoesO
     std::string huge = "+SEARCHNODE\n+" + std::string(70 * 1024, 'A') + "\n-0\n";
     c.Send(Login("taro", "secret") + huge + "no marker\n" + "\n" + Request({"SEARCHNODE", "PDX,", "1"}) +
            Request({"SEARCHNODE", "PD,", "2"}) + Request({"SEARCHNODE", "PD,"}) + Request({"GETTACTICSNODE", "x"}) +
-           Request({"NOP"}));
-    EXPECT_EQ(c.ReadAnswers(9), kLoginOk + "+ERROR\n+SEARCHNODE\n--3\n"
+           Request({"NOP"}) + "+NOP\r\n-\r\n");
+    EXPECT_EQ(c.ReadAnswers(10), kLoginOk + "+ERROR\n+SEARCHNODE\n--3\n"
                                            "+ERROR\n+\n--2\n"
                                            "+ERROR\n+\n--2\n"
                                            "+ERROR\n+SEARCHNODE\n--2\n"
                                            "+ERROR\n+SEARCHNODE\n--2\n"
                                            "+ERROR\n+SEARCHNODE\n--2\n"
                                            "+ERROR\n+GETTACTICSNODE\n--10\n"
-                                           "+NOERROR\n+NOP\n-0\n");
+                                           "+NOERROR\n+NOP\n-0\n"
+                                           "+ERROR\n+NOP\n--9\n");   // CR LF line ends: an unknown command "NOP\r"
     // An over-long message with no end at all is dropped as it arrives; other clients are served meanwhile.
     TTestClient flood(server.Port());
     flood.Send("+LOGIN\n+" + std::string(256 * 1024, 'x'));
