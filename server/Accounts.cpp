@@ -138,12 +138,13 @@ void TAccounts::LoadFromFile(const std::string& path)
             line.pop_back();
         if (line.empty() || line[0] == '#')
             continue;
+        // The splitter reads code page 932, so the UTF-8 line is converted before it is split.
         TArgv fields("\t\t");
-        fields.SetArg(0, line);
+        fields.SetArg(0, Utf8ToCp932(line));
         TArgv hash("$$");
         hash.SetArg(0, fields.GetArg(2));
         TAccountRecord rec;
-        rec.Name = Utf8ToCp932(fields.GetArg(1));
+        rec.Name = fields.GetArg(1);
         rec.Iterations = StrToIntDef(hash.GetArg(2), 0);
         if (fields.FCount != 2 || hash.FCount != 4 || hash.GetArg(1) != "pbkdf2-sha256" || rec.Iterations < 1 ||
             !FromHex(hash.GetArg(3), rec.Salt) || !FromHex(hash.GetArg(4), rec.Hash) || rec.Hash.size() != 32 ||

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -34,7 +35,7 @@ const std::array<std::uint64_t, 2 * kPoints>& ZobristKeys()
 }
 
 // Line breaks of the file become the comment markup "/m"; trailing blanks go.
-std::string ToWireText(const std::string& value, bool utf8)
+std::string ToWireText(const std::string& value)
 {
     std::string t;
     t.reserve(value.size());
@@ -52,15 +53,16 @@ std::string ToWireText(const std::string& value, bool utf8)
     }
     while (!t.empty() && (t.back() == ' ' || (t.size() >= 2 && t.compare(t.size() - 2, 2, "/m") == 0)))
         t.erase(t.size() - (t.back() == ' ' ? 1 : 2));
-    return utf8 ? Utf8ToCp932(t) : t;
+    return Utf8ToCp932(t);
 }
 
-bool IsShiftJisName(std::string ca)
+// The reader works on UTF-8 bytes: in code page 932 a "\\" or "]" byte can be the second byte of a
+// character, which SGF escaping does not allow for.
+bool IsUtf8Name(std::string ca)
 {
     for (char& c : ca)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ca == "SHIFT_JIS" || ca == "SHIFT-JIS" || ca == "SJIS" || ca == "CP932" || ca == "WINDOWS-31J" ||
-           ca == "MS_KANJI";
+    return ca.empty() || ca == "UTF-8" || ca == "UTF8";
 }
 
 // UntransformStone for every flag value and stone code, computed once.
@@ -177,7 +179,8 @@ void TJosekiTree::LoadFromSgf(const std::string& sgfText)
     FStonePool.clear();
     FSlots.clear();
     FWarnings.clear();
-    const bool utf8 = !IsShiftJisName(sgf[0].Value("CA"));
+    if (!IsUtf8Name(sgf[0].Value("CA")))
+        throw ETreeError("the tree file must be UTF-8 (CA[UTF-8])");
     if (sgf[0].Value("SZ", "19") != "19")
         throw ETreeError("the tree must be for a 19 x 19 board");
 
@@ -214,8 +217,8 @@ void TJosekiTree::LoadFromSgf(const std::string& sgfText)
             placeStones(Stones(parent->Id));
         depth[i] = parent ? depth[s.Parent] + 1 : 0;
 
-        n.Title = ToWireText(s.Value("N"), utf8);
-        n.Comment = ToWireText(s.Value("C"), utf8);
+        n.Title = ToWireText(s.Value("N"));
+        n.Comment = ToWireText(s.Value("C"));
         n.Renumber = s.Find("MN") != nullptr;
         n.GuestOpen = (parent && parent->GuestOpen) || s.Value("GUEST") == "1";
         n.SideToMove = parent ? parent->SideToMove : 0;

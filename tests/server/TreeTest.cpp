@@ -87,6 +87,8 @@ TEST(JosekiTree, RejectsIllegalMovesAndOtherBoardSizes)
     EXPECT_THROW(t.LoadFromSgf("(;SZ[9];B[aa])"), ETreeError);
     EXPECT_THROW(t.LoadFromSgf("(;B[aa]W[bb])"), ETreeError);
     EXPECT_THROW(t.LoadFromSgf("(;B[zz])"), ETreeError);
+    EXPECT_THROW(t.LoadFromSgf("(;CA[Shift_JIS]B[aa])"), ETreeError);
+    EXPECT_NO_THROW(t.LoadFromSgf("(;CA[utf-8]B[aa])"));
 }
 
 TEST(JosekiTree, NodesPositionsAndSideToMove)
