@@ -6,6 +6,7 @@
 #include "board/movelist.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -102,11 +103,93 @@ public:
     void CopyFrom(const TMngMove& Source);
 
 private:
-    int Size() const;   // FBoardSize kept to 2..19 for every use
-    bool OnBoard(int X, int Y) const;
+    friend std::string BoardStateString(const TMngMove& Board);
+
+    // Side of the work grid: the 19 x 19 points inside a one-point wall.
+    static constexpr int GridSide = MaxBoardSize + 2;
+    static constexpr int GridIndex(int X, int Y) { return X * GridSide + Y; }
+
+    // A set of points of the 19 x 19 array, so that walking it costs the points in it rather than the
+    // whole board.
+    struct TPointSet {
+        std::array<std::uint32_t, MaxBoardSize + 1> Rows{};   // bit X of Rows[Y]: the point (X, Y)
+        std::uint32_t AnyRow = 0;                             // bit Y: Rows[Y] may be non-zero
+
+        void Add(int X, int Y)
+        {
+            Rows[Y] |= 1u << X;
+            AnyRow |= 1u << Y;
+        }
+        void Clear()
+        {
+            Rows.fill(0);
+            AnyRow = 0;
+        }
+        // Fn(X, Y) for each point with X and Y in 1..N, row by row from row 1 and by column within a row.
+        template <class Fn>
+        void Visit(int N, Fn&& fn) const
+        {
+            const std::uint32_t inside = ((1u << N) - 1u) << 1;   // bits 1..N
+            for (std::uint32_t rows = AnyRow & inside; rows != 0; rows &= rows - 1) {
+                const int y = std::countr_zero(rows);
+                for (std::uint32_t bits = Rows[y] & inside; bits != 0; bits &= bits - 1)
+                    fn(std::countr_zero(bits), y);
+            }
+        }
+        // The same, and those points leave the set; points beyond N stay.
+        template <class Fn>
+        void Take(int N, Fn&& fn)
+        {
+            const std::uint32_t inside = ((1u << N) - 1u) << 1;
+            for (std::uint32_t rows = AnyRow & inside; rows != 0; rows &= rows - 1) {
+                const int y = std::countr_zero(rows);
+                std::uint32_t bits = Rows[y] & inside;
+                Rows[y] &= ~bits;
+                if (Rows[y] == 0)
+                    AnyRow &= ~(1u << y);
+                for (; bits != 0; bits &= bits - 1)
+                    fn(std::countr_zero(bits), y);
+            }
+        }
+    };
+
+    int Size() const   // FBoardSize kept to 2..19 for every use
+    {
+        return FBoardSize < MinBoardSize ? MinBoardSize : FBoardSize > MaxBoardSize ? MaxBoardSize : FBoardSize;
+    }
+    bool OnBoard(int X, int Y) const
+    {
+        const int n = Size();
+        return X >= 1 && X <= n && Y >= 1 && Y <= n;
+    }
+    // Builds the work grid afresh when it was built for another board size (FBoardSize is written
+    // directly by the board controls) or not at all.
+    void EnsureGrid(int N);
+    // Brings the work grid's copy of the point's stone in step after its Stone changed.
+    void StoneChanged(int X, int Y);
+    // Collects the group of Color that holds the grid position Start into Group; returns its size and
+    // in Free whether it has a liberty. Every stone is visited once per placement (visit stamps).
+    int CollectGroup(int Start, int Color, std::uint16_t* Group, bool& Free);
 
     // FPoints[X][Y] for X and Y in 1..19; index 0 is unused.
     std::array<std::array<TBoardCell, MaxBoardSize + 1>, MaxBoardSize + 1> FPoints;
+
+    // The placement rules judge captures and liberties on this compact copy of the stones rather than
+    // on the point records, and every path that changes a point's Stone keeps it in step: the reduced
+    // colour (0 empty, 1, 2) of each point of a board of FGridSize, and GridWall at every other
+    // position (row and column 0, and N+1 up to 20), which is neither a stone nor a liberty.
+    static constexpr std::int8_t GridWall = 3;
+    std::array<std::int8_t, GridSide * GridSide> FGrid{};
+    int FGridSize = 0;   // the board size FGrid was built for; 0 when it must be built
+    // Every point that may hold a Stone, MoveNo, Number, Label or Dimmed other than its empty value (all
+    // that a replay clears): a replay clears and the board-state string reads only these.
+    TPointSet FUsed;
+    // Every point that may hold a CapturedNo other than 0: a placement clears only these.
+    TPointSet FCapturedSet;
+    // Visit marks of the group walk: a position is visited in the current placement when it holds
+    // FVisitStamp, so no clearing is needed between placements.
+    std::array<std::uint32_t, GridSide * GridSide> FVisited{};
+    std::uint32_t FVisitStamp = 0;
 };
 
 // The two letters of a point, column first ("A" = 1 .. "S" = 19).

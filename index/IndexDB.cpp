@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -101,112 +100,16 @@ bool ReadSectionName(std::string_view line, std::string_view& name)
 
 } // namespace
 
+std::string FinalBoardState(const TMoveList& Moves, TMngMove& Scratch)
+{
+    Scratch.Replay(Moves, Moves.FLastMoveno);
+    return BoardStateString(Scratch);
+}
+
 std::string FinalBoardState(const TMoveList& Moves)
 {
-    // The stones alone of a 19 x 19 board inside a wall: the raw colour codes, and beside them the
-    // reduced colours (0 empty, 1, 2; Wall off the board) that captures and liberties are judged by.
-    constexpr int N = TMngMove::MaxBoardSize;
-    constexpr int G = N + 2;
-    constexpr std::int8_t Wall = 3;
-    int stone[G][G] = {};
-    std::int8_t grid[G][G];
-    for (int x = 0; x < G; ++x)
-        for (int y = 0; y < G; ++y)
-            grid[x][y] = (x >= 1 && x <= N && y >= 1 && y <= N) ? 0 : Wall;
-    unsigned visited[G][G] = {};
-    unsigned stamp = 0;
-    struct Pt {
-        std::int8_t x, y;
-    };
-    Pt stack[N * N], group[N * N], captured[N * N];
-    static constexpr int DX[4] = {0, 0, -1, 1};
-    static constexpr int DY[4] = {-1, 1, 0, 0};
-
-    auto collect = [&](int sx, int sy, int color, bool& free) {
-        int top = 0, size = 0;
-        free = false;
-        visited[sx][sy] = stamp;
-        stack[top++] = Pt{static_cast<std::int8_t>(sx), static_cast<std::int8_t>(sy)};
-        while (top > 0) {
-            const Pt p = stack[--top];
-            group[size++] = p;
-            for (int d = 0; d < 4; ++d) {
-                const int nx = p.x + DX[d], ny = p.y + DY[d];
-                const int g = grid[nx][ny];
-                if (g == 0)
-                    free = true;
-                else if (g == color && visited[nx][ny] != stamp) {
-                    visited[nx][ny] = stamp;
-                    stack[top++] = Pt{static_cast<std::int8_t>(nx), static_cast<std::int8_t>(ny)};
-                }
-            }
-        }
-        return size;
-    };
-    // The placement rules of the board model: refused off the board, for colour 0, on a stone, and
-    // for a suicide that captures nothing; every neighbouring group without a liberty is taken.
-    auto put = [&](int x, int y, int color) {
-        if (x < 1 || x > N || y < 1 || y > N)
-            return;
-        const int own = StoneColorOf(color);
-        if (own == 0 || stone[x][y] != 0)
-            return;
-        const int opp = OpponentOf(own);
-        ++stamp;
-        grid[x][y] = static_cast<std::int8_t>(own);
-        int taken = 0;
-        for (int d = 0; d < 4; ++d) {
-            const int nx = x + DX[d], ny = y + DY[d];
-            if (grid[nx][ny] != opp || visited[nx][ny] == stamp)
-                continue;
-            bool free = false;
-            const int size = collect(nx, ny, opp, free);
-            if (free)
-                continue;
-            for (int i = 0; i < size; ++i)
-                captured[taken++] = group[i];
-        }
-        if (taken == 0) {
-            bool free = false;
-            collect(x, y, own, free);
-            if (!free) {
-                grid[x][y] = 0;   // suicide: nothing changes
-                return;
-            }
-        }
-        for (int i = 0; i < taken; ++i) {
-            stone[captured[i].x][captured[i].y] = 0;
-            grid[captured[i].x][captured[i].y] = 0;
-        }
-        stone[x][y] = color;
-    };
-
-    PMoveArray link = Moves.FHead;
-    for (; link != nullptr && link->Info.MoveNo == 0; link = link->Next) {
-        const TMoveInfo& m = link->Info;
-        if (m.Text.empty()) {
-            put(m.X, m.Y, m.Color);
-        } else if (m.X >= 1 && m.X <= N && m.Y >= 1 && m.Y <= N) {
-            // A labelled set-up entry is drawn as given, without any test.
-            stone[m.X][m.Y] = m.Color;
-            grid[m.X][m.Y] = static_cast<std::int8_t>(StoneColorOf(m.Color));
-        }
-    }
-    for (; link != nullptr; link = link->Next)
-        put(link->Info.X, link->Info.Y, link->Info.Color);
-
-    std::string black, white;
-    for (int y = 1; y <= N; ++y)
-        for (int x = 1; x <= N; ++x) {
-            if (stone[x][y] == 1) {
-                black += CoordToLetter(x);
-                black += CoordToLetter(y);
-            } else if (stone[x][y] == 2) {
-                white += CoordToLetter(x);
-                white += CoordToLetter(y);
-            }
-        }
-    return black + "," + white;
+    auto scratch = std::make_unique<TMngMove>();
+    return FinalBoardState(Moves, *scratch);
 }
 
 std::string FoldCategoryName(std::string_view Name)
@@ -352,7 +255,7 @@ void TIndexList::LoadEntry(TStringList& Lines)
 }
 
 template <class Sink>
-void TIndexList::WriteSections(const std::string& Name, Sink&& sink) const
+void TIndexList::WriteSections(const std::string& Name, TMngMove& Scratch, Sink&& sink) const
 {
     std::string header = MakeSectionLine(Name);
     if (FItems.empty()) {
@@ -365,7 +268,7 @@ void TIndexList::WriteSections(const std::string& Name, Sink&& sink) const
         sink(header);
         sink(RectToStr(item->FRegion));
         sink(item->FReply);
-        sink("Board=" + FinalBoardState(moves));
+        sink("Board=" + FinalBoardState(moves, Scratch));
         // Set-up entries come first in the chain, then the numbered moves in ascending order; every
         // number from 1 to the last gets a line, a missing one that of the empty record.
         PMoveArray link = moves.FHead;
@@ -386,7 +289,8 @@ void TIndexList::WriteSections(const std::string& Name, Sink&& sink) const
 
 void TIndexList::SaveToStrings(const std::string& Name, TStringList& Lines) const
 {
-    WriteSections(Name, [&Lines](std::string_view line) { Lines.Add(std::string(line)); });
+    auto scratch = std::make_unique<TMngMove>();
+    WriteSections(Name, *scratch, [&Lines](std::string_view line) { Lines.Add(std::string(line)); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -515,8 +419,9 @@ void TIndexManager::SaveToFile(const std::string& FileName, bool Scramble) const
         text.append(line);
         text.append("\r\n");
     };
+    auto scratch = std::make_unique<TMngMove>();   // one board for every entry of the file
     for (int i = 0; i < FCategories->Count(); ++i)
-        CategoryAt(i)->WriteSections(FCategories->Strings(i), sink);
+        CategoryAt(i)->WriteSections(FCategories->Strings(i), *scratch, sink);
     if (Scramble)
         EncodeText(text);
     SaveTextToFile(FileName, text);

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+class TMngMove;
+
 // The region of a new entry and of the index window's boards: columns 9..19, rows 1..11.
 constexpr TRect DefaultIndexRegion{9, 1, 19, 11};
 
@@ -69,7 +71,7 @@ private:
     friend class TIndexManager;
     void LoadEntryLines(const std::vector<std::string_view>& Lines);
     template <class Sink>
-    void WriteSections(const std::string& Name, Sink&& sink) const;
+    void WriteSections(const std::string& Name, TMngMove& Scratch, Sink&& sink) const;
 
     std::vector<std::unique_ptr<TIndexListItem>> FItems;
 };
@@ -123,9 +125,11 @@ private:
     bool FLoadIncomplete = false;
 };
 
-// The board-state string of the position after the whole of Moves (set-up entries, then every numbered
-// move, with captures): what TMngMove::Replay up to the last move number and BoardStateString give, on
-// a board of stones alone, since the index writer needs it for every entry of a file.
+// The "Board=" text of an entry: BoardStateString of Scratch after TMngMove::Replay of the whole of Moves
+// (set-up entries, then every numbered move, with captures). A replay rebuilds every stone, so the
+// writer replays every entry of a file into one scratch board.
+std::string FinalBoardState(const TMoveList& Moves, TMngMove& Scratch);
+// The same on a board of its own.
 std::string FinalBoardState(const TMoveList& Moves);
 
 // The category-name key: ASCII capitals lowered outside double-byte characters, everything else kept.

@@ -1,9 +1,12 @@
 #include "board/MngMove.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -695,4 +698,195 @@ TEST(TMngMove, ReplayOfALongGameWithManyCaptures)
         }
     }
     EXPECT_GT(b.GetCaptures(1) + b.GetCaptures(2), 0);
+}
+
+namespace {
+
+// The placement rules written out plainly on a second board through GetCell and SetCell only: a work
+// grid built afresh from the points for every placement, a walk with a visited array per placement,
+// and CapturedNo cleared on every point. The board's own placement keeps a grid of its own in step with
+// the points; both must always agree.
+bool PlainPutStone(TMngMove& b, int X, int Y, int Color, int MoveNo, bool TestOnly)
+{
+    const int n = std::clamp(b.FBoardSize, 2, 19);
+    auto onBoard = [n](int x, int y) { return x >= 1 && x <= n && y >= 1 && y <= n; };
+    if (!onBoard(X, Y) || StoneColorOf(Color) == 0 || b.CellAt(X, Y).Stone != 0)
+        return false;
+    const int own = StoneColorOf(Color), opp = OpponentOf(own);
+    int grid[21][21];
+    for (int x = 0; x <= 20; ++x)
+        for (int y = 0; y <= 20; ++y)
+            grid[x][y] = onBoard(x, y) ? StoneColorOf(b.CellAt(x, y).Stone) : 3;
+    grid[X][Y] = own;
+    if (!TestOnly) {
+        for (int x = 1; x <= n; ++x)
+            for (int y = 1; y <= n; ++y) {
+                TBoardCell c = b.GetCell(x, y);
+                c.CapturedNo = 0;
+                b.SetCell(x, y, c);
+            }
+    }
+    bool visited[21][21] = {};
+    const int dx[4] = {0, 0, -1, 1}, dy[4] = {-1, 1, 0, 0};
+    auto group = [&](int sx, int sy, bool& free) {
+        std::vector<std::pair<int, int>> found{{sx, sy}};
+        visited[sx][sy] = true;
+        free = false;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            for (int d = 0; d < 4; ++d) {
+                const int x = found[i].first + dx[d], y = found[i].second + dy[d];
+                if (grid[x][y] == 0)
+                    free = true;
+                else if (grid[x][y] == grid[sx][sy] && !visited[x][y]) {
+                    visited[x][y] = true;
+                    found.push_back({x, y});
+                }
+            }
+        return found;
+    };
+    int captured = 0;
+    for (int d = 0; d < 4; ++d) {
+        const int x = X + dx[d], y = Y + dy[d];
+        if (grid[x][y] != opp || visited[x][y])
+            continue;
+        bool free = false;
+        const auto stones = group(x, y, free);
+        if (free)
+            continue;
+        captured += static_cast<int>(stones.size());
+        if (TestOnly)
+            continue;
+        for (auto [gx, gy] : stones) {
+            TBoardCell c = b.GetCell(gx, gy);
+            c.Stone = 0;
+            c.CapturedNo = c.MoveNo;
+            c.MoveNo = 0;
+            c.Number = 0;
+            c.Label.clear();
+            b.SetCell(gx, gy, c);
+        }
+    }
+    if (captured == 0) {
+        bool free = false;
+        group(X, Y, free);
+        if (!free)
+            return false;
+    }
+    if (!TestOnly) {
+        TBoardCell c = b.GetCell(X, Y);
+        c.Stone = Color;
+        c.MoveNo = MoveNo;
+        c.Number = MoveNo;
+        b.SetCell(X, Y, c);
+        b.FCaptures[own] += captured;
+    }
+    return true;
+}
+
+void PlainReplay(TMngMove& b, const TMoveList& moves, int upTo)
+{
+    b.ClearFlags(cfStone | cfNumbers | cfLabel | cfDimmed);
+    b.FCaptures = {0, 0, 0};
+    for (PMoveArray p = moves.FHead; p && p->Info.MoveNo <= upTo; p = p->Next) {
+        const TMoveInfo& m = p->Info;
+        if (m.MoveNo == 0 && !m.Text.empty()) {
+            TBoardCell c = b.GetCell(m.X, m.Y);
+            c.Stone = m.Color;
+            c.Label = m.Text;
+            b.SetCell(m.X, m.Y, c);
+        } else {
+            PlainPutStone(b, m.X, m.Y, m.Color, m.MoveNo, false);
+        }
+    }
+    if (!b.PrintNumber)
+        b.ClearFlags(cfNumber);
+}
+
+// Every point of the full array, seen through a 19 x 19 size, and the prisoners.
+void ExpectSameBoards(TMngMove& fast, TMngMove& plain, const std::string& step)
+{
+    const int size = fast.FBoardSize;
+    fast.FBoardSize = plain.FBoardSize = 19;
+    for (int x = 1; x <= 19; ++x)
+        for (int y = 1; y <= 19; ++y)
+            if (!(fast.CellAt(x, y) == plain.CellAt(x, y)))
+                ASSERT_EQ(fast.CellAt(x, y), plain.CellAt(x, y)) << step << " at " << x << "," << y;
+    fast.FBoardSize = plain.FBoardSize = size;
+    ASSERT_EQ(fast.FCaptures, plain.FCaptures) << step;
+}
+
+} // namespace
+
+// Every way a point can change (placements with and without TestOnly, stores of whole points with any
+// colour code, board-size changes that leave stones beyond the edge, clearings, replays, copies) mixed
+// at random on crowded small boards: the placement rules give exactly what the plain rules give.
+TEST(TMngMove, PlacementAgreesWithThePlainRulesAfterAnyChange)
+{
+    std::mt19937 rng(2026);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const int sizes[] = {19, 5, 7, 9, 2, 3, 25, 0};
+    int placed = 0, captures = 0;
+    for (int game = 0; game < 80; ++game) {
+        TMngMove fast, plain;
+        fast.FBoardSize = plain.FBoardSize = sizes[pick(4)];
+        for (int step = 0; step < 400; ++step) {
+            const int n = std::clamp(fast.FBoardSize, 2, 19);
+            // Mostly a 6 x 6 corner of the board so that groups meet; now and then just off the board.
+            const int x = std::min(pick(7), n + 1), y = std::min(pick(7), n + 1);
+            const int op = pick(100);
+            const std::string where = "game " + std::to_string(game) + " step " + std::to_string(step);
+            if (op < 75) {
+                const int color = pick(12) == 0 ? pick(6) : 1 + pick(4);
+                const bool testOnly = pick(6) == 0;
+                const int before = fast.GetCaptures(1) + fast.GetCaptures(2);
+                const bool a = fast.PutStone(x, y, color, step + 1, testOnly);
+                ASSERT_EQ(a, PlainPutStone(plain, x, y, color, step + 1, testOnly)) << where;
+                placed += a;
+                captures += fast.GetCaptures(1) + fast.GetCaptures(2) - before;
+            } else if (op < 85) {
+                TBoardCell c = fast.GetCell(x, y);
+                c.Stone = pick(8) - 1;   // any code, -1 to 6
+                c.MoveNo = pick(3) * step;
+                c.CapturedNo = pick(3) == 0 ? step : 0;
+                c.Label = pick(2) == 1 ? "L" : "";
+                c.Dimmed = pick(2) == 1;
+                fast.SetCell(x, y, c);
+                plain.SetCell(x, y, c);
+            } else if (op < 89) {
+                fast.FBoardSize = plain.FBoardSize = sizes[pick(8)];
+            } else if (op < 93) {
+                const auto flags = static_cast<TClearFlags>(rng() & 0x7FF);
+                fast.ClearFlags(flags);
+                plain.ClearFlags(flags);
+            } else if (op < 98) {
+                TMoveList moves;
+                for (int k = pick(4); k > 0; --k) {
+                    TMoveInfo m = MakeMoveInfo(1 + pick(6), 1 + pick(6), pick(5), 0, 0);
+                    if (pick(3) == 0)
+                        m.Text = "A";
+                    moves.SetMove(0, m);
+                }
+                for (int k = 1 + pick(60); k > 0; --k)
+                    moves.SetMove(moves.FLastMoveno + 1,
+                                  MakeMoveInfo(1 + pick(6), 1 + pick(6), 2 - moves.FLastMoveno % 2, 0, 0));
+                fast.PrintNumber = plain.PrintNumber = pick(4) != 0;
+                const int upTo = pick(70);
+                fast.Replay(moves, upTo);
+                PlainReplay(plain, moves, upTo);
+                captures += fast.GetCaptures(1) + fast.GetCaptures(2);
+            } else {
+                // The copy comes from a board whose grid was built for another size.
+                TMngMove source;
+                source.FBoardSize = 9;
+                source.PutStone(2, 1, 2, 1, false);
+                source.PutStone(1, 1, 1, 2, false);
+                source.FBoardSize = sizes[pick(4)];
+                fast.CopyFrom(source);
+                plain.CopyFrom(source);
+            }
+            ExpectSameBoards(fast, plain, where);
+        }
+    }
+    EXPECT_GT(placed, 6000);
+    EXPECT_GT(captures, 400);
 }

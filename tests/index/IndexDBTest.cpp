@@ -399,16 +399,18 @@ TEST(IndexList, RegionLinesReadAsTheRectangleText)
     }
 }
 
-// The writer replays every entry on a board of stones alone; it must reach exactly the board model's
-// position: captures of one or more groups, suicides refused, pair-Go colours, labelled set-up entries
-// drawn without tests, passes and points off the board.
-TEST(IndexBoardState, AgreesWithTheBoardModel)
+// The writer replays every entry of a file into one scratch board; each "Board=" text must be the
+// position of that entry alone, as a board of its own gives it: nothing of the entry before (stones,
+// labelled set-up points, captures) may show. The entries hold captures of one or more groups, suicides,
+// pair-Go colours, labelled set-up entries, passes and points off the board.
+TEST(IndexBoardState, EveryEntryAsOnABoardOfItsOwn)
 {
     std::mt19937 rng(11);
-    TMngMove board;
+    TIndexList list;
+    std::vector<std::string> expected;
     int captures = 0;
     for (int round = 0; round < 3000; ++round) {
-        TMoveList moves;
+        TMoveList& moves = list.AddEntry()->FMoves;
         int setups = static_cast<int>(rng() % 4), count = static_cast<int>(rng() % 40);
         auto point = [&](TMoveInfo& m) {
             // Mostly a crowded 4 x 4 corner so that groups meet; now and then off the board or a pass.
@@ -425,7 +427,7 @@ TEST(IndexBoardState, AgreesWithTheBoardModel)
             point(m);
             m.Color = static_cast<int>(rng() % 6);
             if (rng() % 3 == 0)
-                m.Text = "A";
+                m.Text = std::string(1, 'A');
             moves.SetMove(0, m);
         }
         for (int n = 1; n <= count; ++n) {
@@ -434,11 +436,21 @@ TEST(IndexBoardState, AgreesWithTheBoardModel)
             m.Color = rng() % 10 == 0 ? static_cast<int>(rng() % 6) : 2 - n % 2;
             moves.SetMove(n, m);
         }
-        board.Replay(moves, moves.FLastMoveno);
-        captures += board.GetCaptures(1) + board.GetCaptures(2);
-        ASSERT_EQ(FinalBoardState(moves), BoardStateString(board)) << round;
+        TMngMove own;
+        own.Replay(moves, moves.FLastMoveno);
+        captures += own.GetCaptures(1) + own.GetCaptures(2);
+        expected.push_back("Board=" + BoardStateString(own));
+        ASSERT_EQ(FinalBoardState(moves), BoardStateString(own)) << round;
     }
     EXPECT_GT(captures, 500);   // the cases above did capture
+
+    TStringList lines;
+    list.SaveToStrings("c", lines);
+    std::vector<std::string> written;
+    for (int i = 0; i < lines.Count(); ++i)
+        if (lines[i].compare(0, 6, "Board=") == 0)
+            written.push_back(lines[i]);
+    EXPECT_EQ(written, expected);
 }
 
 // The index reads move lines on a fast path of its own; whatever it keeps must be exactly what the
