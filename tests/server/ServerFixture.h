@@ -49,14 +49,12 @@ inline std::unique_ptr<TJosekiTree> FixtureTree()
 // A server in a thread of the test; stopped and joined by the destructor.
 class TRunningServer {
 public:
-    TRunningServer(const TJosekiTree& tree, const TAccounts* accounts, TServerConfig config = {},
-                   std::vector<std::string>* log = nullptr)
+    TRunningServer(const TJosekiTree& tree, const TAccounts* accounts, TServerConfig config = {})
         : FServer(tree, accounts, config, [this](const std::string& line) {
               std::lock_guard<std::mutex> lock(FLogMutex);
               FLog.push_back(line);
           })
     {
-        (void)log;
         FServer.Listen("127.0.0.1", 0);
         FThread = std::thread([this] { FServer.Run(); });
     }
