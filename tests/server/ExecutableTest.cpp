@@ -111,7 +111,8 @@ TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
     EXPECT_EQ(Wait(server), 0);
     std::string log = Slurp(err);
     EXPECT_EQ(log.find("hidden-word"), std::string::npos);
-    EXPECT_NE(log.find("2 requests, account \"taro\", closed by the client"), std::string::npos) << log;
+    // One line for the connection (closed by the client, or by the stop when that came first).
+    EXPECT_NE(log.find("2 requests, account \"taro\", "), std::string::npos) << log;
 
     TChild bad = Spawn({"--port", "x"}, err);
     EXPECT_EQ(Wait(bad), 2);
