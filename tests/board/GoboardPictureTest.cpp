@@ -42,5 +42,11 @@ TEST(GoboardPicture, NineteenLinesWithTheGeneratedSkin)
     ASSERT_TRUE(zoom.save(QFileInfo(out).absolutePath() + "/board-19-zoom.png", "PNG"));
     // The screen shows the same pixels.
     EXPECT_EQ(b->ScreenImage(), b->BackBuffer()->Image());
+    // With coordinates, the view turned left: labels name the model's columns and rows.
+    b->SetPrintCoordinate(true);
+    b->Cells().MapAngle = mapaLeft;
+    b->Redraw();
+    PaintNow(*b);
+    ASSERT_TRUE(b->BackBuffer()->Image().save(QFileInfo(out).absolutePath() + "/board-19-coords.png", "PNG"));
     ResetSkin();
 }
