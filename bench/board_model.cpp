@@ -151,6 +151,20 @@ void BM_ScratchReplayAndString(benchmark::State& state)
     });
 }
 
+// The index writer's road for a whole file: one scratch board for every entry, each entry a short
+// joseki of 16 moves. The figure is per entry.
+void BM_IndexEntryOnReusedBoard(benchmark::State& state)
+{
+    static const TMoveList entry = MakeGame(16);
+    TMngMove scratch;
+    Measure(state, [&] {
+        scratch.Replay(entry, entry.FLastMoveno);
+        const std::string s = BoardStateString(scratch);
+        benchmark::DoNotOptimize(s.data());
+    });
+    state.counters["moves"] = entry.FLastMoveno;
+}
+
 } // namespace
 
 BENCHMARK(BM_Baseline_CopyMoveList)->Unit(benchmark::kMicrosecond);
@@ -158,5 +172,6 @@ BENCHMARK(BM_ReplayLongGame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplayEveryMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardStateString)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScratchReplayAndString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexEntryOnReusedBoard)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
