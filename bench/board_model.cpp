@@ -6,6 +6,8 @@
 #include "board/MngMove.h"
 #include "board/movelist.h"
 
+#include "bench/BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,7 +16,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::BestNs;
+using bench::Clock;
 
 // A game of `moves` legal moves, black and white alternating, played mostly in one 9 x 9 corner so
 // that groups keep being captured, with a fixed pseudo-random sequence.
@@ -48,20 +51,6 @@ const TMoveList& Game()
 }
 
 // Nanoseconds of one run of body, the best of `rounds` timed batches.
-template <class F>
-double BestNs(int rounds, int batch, F&& body)
-{
-    double best = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < batch; ++i)
-            body();
-        const auto t1 = Clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / batch);
-    }
-    return best;
-}
-
 double BaselineNs()
 {
     static const double ns = BestNs(20, 200, [] {
@@ -72,21 +61,10 @@ double BaselineNs()
     return ns;
 }
 
-// Runs body once per iteration and reports its mean against the baseline.
 template <class F>
 void Measure(benchmark::State& state, F&& body)
 {
-    const double base = BaselineNs();
-    std::int64_t n = 0;
-    const auto t0 = Clock::now();
-    for (auto _ : state) {
-        body();
-        ++n;
-    }
-    const auto t1 = Clock::now();
-    const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(n);
-    state.counters["x_base"] = ns / base;
-    state.counters["base_us"] = base / 1000.0;
+    bench::MeasureAgainst(state, BaselineNs(), std::forward<F>(body));
 }
 
 void BM_Baseline_CopyMoveList(benchmark::State& state)

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QWindow>
+#include "bench/BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,22 +19,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::BestNs;
+using bench::Clock;
 constexpr int W = 400, H = 420;   // the main window's board area
-
-template <class F>
-double BestNs(int rounds, int batch, F&& body)
-{
-    double best = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < batch; ++i)
-            body();
-        const auto t1 = Clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / batch);
-    }
-    return best;
-}
 
 void FillAndCopy()
 {
@@ -54,17 +43,7 @@ double BaselineNs()
 template <class F>
 void Measure(benchmark::State& state, F&& body)
 {
-    const double base = BaselineNs();
-    std::int64_t n = 0;
-    const auto t0 = Clock::now();
-    for (auto _ : state) {
-        body();
-        ++n;
-    }
-    const auto t1 = Clock::now();
-    const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(n);
-    state.counters["x_base"] = ns / base;
-    state.counters["base_us"] = base / 1000.0;
+    bench::MeasureAgainst(state, BaselineNs(), std::forward<F>(body));
 }
 
 // A shown board with the build's skin (discs when there is none) and 100 moves, painted once.

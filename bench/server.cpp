@@ -7,6 +7,8 @@
 // same run; "x_base" the ratio of the server's time per answer to the echo's time per answer.
 #include "server/Server.h"
 
+#include "bench/BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -22,7 +24,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::BestNs;
+using bench::Clock;
 
 // A tree of n nodes grown breadth first: every node gets 1 to 4 children on random points whose four
 // neighbours are empty (so no capture and no suicide), colours alternating down each path.
@@ -124,19 +127,6 @@ const std::vector<TQuery>& Queries(int n)
         }
     }
     return q;
-}
-
-template <class F>
-double BestNs(int rounds, int batch, F&& body)
-{
-    double best = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < batch; ++i)
-            body(i);
-        best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / batch);
-    }
-    return best;
 }
 
 double SearchNs(int n)
