@@ -2,27 +2,19 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace {
-IShell* gShell = nullptr;
+using Slot = TServiceSlot<IShell, ProcessShell>;
 }
 
-IShell& Shell()
-{
-    static ProcessShell fallback;
-    return gShell ? *gShell : fallback;
-}
+IShell& Shell() { return Slot::Current(); }
 
-IShell* SetShell(IShell* shell)
-{
-    IShell* previous = gShell;
-    gShell = shell;
-    return previous;
-}
+IShell* SetShell(IShell* shell) { return Slot::Replace(shell); }
 
 std::vector<std::string> SplitCommandLine(const std::string& cp932Params)
 {

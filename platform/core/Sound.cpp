@@ -1,26 +1,18 @@
 #include "platform/core/Sound.h"
 
 #include "platform/core/Paths.h"
+#include "platform/core/ServiceSlot.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace {
-ISoundPlayer* gPlayer = nullptr;
+using Slot = TServiceSlot<ISoundPlayer, ProcessSoundPlayer>;
 }
 
-ISoundPlayer& SoundPlayer()
-{
-    static ProcessSoundPlayer fallback;
-    return gPlayer ? *gPlayer : fallback;
-}
+ISoundPlayer& SoundPlayer() { return Slot::Current(); }
 
-ISoundPlayer* SetSoundPlayer(ISoundPlayer* player)
-{
-    ISoundPlayer* previous = gPlayer;
-    gPlayer = player;
-    return previous;
-}
+ISoundPlayer* SetSoundPlayer(ISoundPlayer* player) { return Slot::Replace(player); }
 
 void ProcessSoundPlayer::PlayAsync(const std::string& cp932Path)
 {

@@ -1,5 +1,7 @@
 #include "platform/gui/Dialogs.h"
 
+#include "platform/core/ServiceSlot.h"
+
 #include "platform/core/Cp932.h"
 #include "platform/core/Paths.h"
 
@@ -112,7 +114,7 @@ private:
     }
 };
 
-IDialogHandler* gHandler = nullptr;
+using Slot = TServiceSlot<IDialogHandler, QtDialogs>;
 
 TDialogAnswer Ask(const TDialogRequest& r) { return DialogHandler().Run(r); }
 
@@ -147,18 +149,9 @@ bool FileDialog(TDialogKind kind, const TFileDialogOptions& o, std::string& file
 
 } // namespace
 
-IDialogHandler& DialogHandler()
-{
-    static QtDialogs real;
-    return gHandler ? *gHandler : real;
-}
+IDialogHandler& DialogHandler() { return Slot::Current(); }
 
-IDialogHandler* SetDialogHandler(IDialogHandler* handler)
-{
-    IDialogHandler* previous = gHandler;
-    gHandler = handler;
-    return previous;
-}
+IDialogHandler* SetDialogHandler(IDialogHandler* handler) { return Slot::Replace(handler); }
 
 void SetApplicationTitle(const std::string& cp932Title) { Title() = cp932Title; }
 
