@@ -7,6 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/gui/ImageFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -120,10 +121,14 @@ bool SameTextCp932(const std::string& a, const std::string& b)
 // "$" + the value read as a hexadecimal number; the default when it does not convert.
 TColor HexColor(const std::string& value, TColor def)
 {
-    if (value.empty() || value.size() > 8)
+    if (value.empty())
+        return def;
+    // Leading zeros add no bits: only the significant digits must fit in 32 bits.
+    const std::size_t first = std::min(value.find_first_not_of('0'), value.size() - 1);
+    if (value.size() - first > 8)
         return def;
     TColor v = 0;
-    for (char ch : value) {
+    for (char ch : value.substr(first)) {
         const int d = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
                       : (ch >= 'a' && ch <= 'f')                    ? ch - 'a' + 10
                       : (ch >= 'A' && ch <= 'F')                    ? ch - 'A' + 10

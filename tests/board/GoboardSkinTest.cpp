@@ -145,6 +145,25 @@ TEST_F(GoboardSkin, BoardCfgColours)
     EXPECT_EQ(goboard::CoordinateColor, 0xC0C0C0u);
 }
 
+TEST_F(GoboardSkin, BoardCfgHexadecimalValuesOfAnyLength)
+{
+    // Leading zeros do not count against the 32 bits; more significant digits than 8 do.
+    struct Case { const char* value; TColor expect; } cases[] = {
+        {"0000000FF", 0x0000FFu},
+        {"000000000080FF", 0x0080FFu},
+        {"100000000", 0u},
+        {"fF", 0x0000FFu},
+        {"FFFFFFFF", 0xFFFFFFFFu},
+    };
+    int i = 0;
+    for (const Case& k : cases) {
+        const QString d = Dir(QString("hex%1").arg(i++).toLatin1().constData());
+        WriteText(d + "/Board.cfg", QByteArray("[Colors]\r\nBoardLine=") + k.value + "\r\n");
+        Use(d);
+        EXPECT_EQ(goboard::BoardLineColor, k.expect) << k.value;
+    }
+}
+
 TEST_F(GoboardSkin, TheSameFolderAgainChangesNothing)
 {
     const QString d = Dir("Same");
