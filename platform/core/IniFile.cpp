@@ -55,9 +55,10 @@ bool SectionName(const std::string& line, std::string& name)
     const std::string t = Trim(line);
     if (t.empty() || t[0] != '[')
         return false;
-    std::size_t close = t.find(']');   // "]" (0x5D) is never a second byte in a name worth matching here
-    if (close == std::string::npos)
-        close = t.size();
+    // The first "]" that starts a character: 0x5D is also the second byte of characters such as ゾ.
+    std::size_t close = 1;
+    while (close < t.size() && t[close] != ']')
+        close += CharLength(t, close);
     name = Trim(t.substr(1, close - 1));
     return true;
 }

@@ -61,6 +61,16 @@ TEST_F(IniFileTest, SectionNamesFoldAsciiOnly)
     EXPECT_EQ(ini.ReadString(SJ("ヂ"), "k", "d"), "d");
 }
 
+TEST_F(IniFileTest, SectionNamesWithABracketAsSecondByte)
+{
+    // The second byte of ゾ (83 5D) is the "]" byte: the name must still read and be written in place.
+    Put("z.ini", "[" + SJ("ゾ") + "]\r\nk=1\r\n");
+    TIniFile ini(Path("z.ini"));
+    EXPECT_EQ(ini.ReadString(SJ("ゾ"), "k", "d"), "1");
+    ini.WriteString(SJ("ゾ"), "k", "2");
+    EXPECT_EQ(Get("z.ini"), "[" + SJ("ゾ") + "]\r\nk=2\r\n");
+}
+
 TEST_F(IniFileTest, WritesReachTheFileAtOnce)
 {
     TIniFile writer(Path("mksearch.ini"));
