@@ -269,3 +269,52 @@ TEST(ShippedTree, IsARealJosekiTree)
     // The file is UTF-8 and says so.
     EXPECT_NE(ReadFile(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf").find("CA[UTF-8]"), std::string::npos);
 }
+
+TEST(ShippedTree, ColourWordsFollowTheExchangedColours)
+{
+    // A position found with the colours exchanged (flag 1) shows "*黒" as white and "*白" as black; a colour
+    // word written without the "*" would name the wrong player there.
+    TJosekiTree t;
+    t.LoadFromFile(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf");
+    for (int id = 1; id <= t.Count(); ++id)
+        for (const std::string* text : {&t.Node(id)->Title, &t.Node(id)->Comment}) {
+            const std::string u = Cp932ToUtf8(*text);
+            for (const char* word : {"黒", "白"})
+                for (std::size_t p = u.find(word); p != std::string::npos; p = u.find(word, p + 1))
+                    EXPECT_TRUE(p > 0 && u[p - 1] == '*') << "node " << id << ": " << u;
+        }
+}
+
+TEST(ShippedTree, SpacedMovesStandThatFarFromTheirOwnStone)
+{
+    // "一間" moves leave one empty point to a stone of the same colour on the same line, "二間" moves two.
+    TJosekiTree t;
+    t.LoadFromFile(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf");
+    const std::vector<std::pair<std::string, int>> names = {
+        {"一間トビ", 2}, {"一間受け", 2}, {"一間シマリ", 2}, {"一間ビラキ", 2}, {"二間ビラキ", 3}};
+    int checked = 0;
+    for (int id = 1; id <= t.Count(); ++id) {
+        const TJosekiNode* n = t.Node(id);
+        for (const auto& [name, d] : names) {
+            if (n->Title != SJ(name.c_str()) || !n->MoveX)
+                continue;
+            ++checked;
+            const TStoneCodes s = t.Stones(id);
+            auto at = [&](int x, int y, int color01) {
+                return x >= 1 && x <= 19 && y >= 1 && y <= 19 &&
+                       std::binary_search(s.begin(), s.end(), StoneCode(color01, x, y));
+            };
+            const int own = n->MoveColor - 1;
+            bool fits = false;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                bool between = true;
+                for (int k = 1; k < d; ++k)
+                    between = between && !at(n->MoveX + k * dx, n->MoveY + k * dy, 0) &&
+                              !at(n->MoveX + k * dx, n->MoveY + k * dy, 1);
+                fits = fits || (between && at(n->MoveX + d * dx, n->MoveY + d * dy, own));
+            }
+            EXPECT_TRUE(fits) << "node " << id << " " << name;
+        }
+    }
+    EXPECT_GE(checked, 20);
+}
