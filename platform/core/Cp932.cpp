@@ -42,13 +42,14 @@ public:
             char* dst = buf;
             std::size_t dstLeft = sizeof buf;
             std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            const int err = errno;   // read before append, which may allocate
             out.append(buf, dst - buf);
             if (r != static_cast<std::size_t>(-1))
                 continue;
-            if (errno == E2BIG)
+            if (err == E2BIG)
                 continue;
             out.append(bad);
-            if (errno == EINVAL) {   // cut at the end
+            if (err == EINVAL) {     // cut at the end
                 srcLeft = 0;
                 break;
             }
