@@ -120,3 +120,10 @@ TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
     std::remove(err.c_str());
     ::rmdir(dir.c_str());
 }
+
+TEST(Executable, ServesTheTreeOfTheSourcesByDefault)
+{
+    // The program reads the tree beside itself: a build after the tree changed must bring the new one.
+    EXPECT_EQ(Slurp(std::string(KOV_BIN_DIR) + "/joseki.sgf"),
+              Slurp(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf"));
+}
