@@ -318,3 +318,21 @@ TEST(ShippedTree, SpacedMovesStandThatFarFromTheirOwnStone)
     }
     EXPECT_GE(checked, 20);
 }
+
+TEST(ShippedTree, MoveOneMarkupOnlyOnCandidatesBesideOthers)
+{
+    // "*黒１" reads as the candidate's circled number when hovered and as "黒１" otherwise; the move is
+    // numbered 1 only when it has siblings, so a single continuation must not call itself move 1.
+    TJosekiTree t;
+    t.LoadFromFile(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf");
+    int used = 0;
+    for (int id = 1; id <= t.Count(); ++id) {
+        const TJosekiNode* n = t.Node(id);
+        const std::string u = Cp932ToUtf8(n->Comment);
+        if (u.find("*黒１") == std::string::npos && u.find("*白１") == std::string::npos)
+            continue;
+        ++used;
+        EXPECT_GT(n->Parent > 0 ? t.Node(n->Parent)->Children.size() : 0u, 1u) << "node " << id << ": " << u;
+    }
+    EXPECT_GE(used, 1);
+}
