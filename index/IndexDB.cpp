@@ -241,7 +241,14 @@ void TIndexList::LoadEntry(TStringList& Lines)
     for (int i = 0; i < Lines.Count(); ++i)
         views.push_back(Lines[i]);
     int before = Count();
-    LoadEntryLines(views);
+    try {
+        LoadEntryLines(views);
+    } catch (const EListError&) {
+        // A section cut short holds only its region line, or that and a stored answer: both were taken
+        // in before the missing line was found.
+        Lines.Clear();
+        throw;
+    }
     if (Count() == before)
         return;
     // Delete the header lines that were recognised: the region, then the stored answer and "Board="

@@ -383,6 +383,14 @@ TEST(IndexList, LoadEntryDeletesTheLinesItRecognises)
     cut.Add("1,2,3,4");
     EXPECT_THROW(list.LoadEntry(cut), EListError);
     EXPECT_EQ(list.Count(), 1);
+    // The lines it took in before it found the section cut short are gone as well.
+    EXPECT_EQ(cut.Count(), 0);
+    TStringList cutAfterAnswer;
+    cutAfterAnswer.Add("1,2,3,4");
+    cutAfterAnswer.Add("+a-");
+    EXPECT_THROW(list.LoadEntry(cutAfterAnswer), EListError);
+    EXPECT_EQ(cutAfterAnswer.Count(), 0);
+    EXPECT_EQ(list.Count(), 1);
 }
 
 // The region line has a fast path for the writer's own form; every other form reads as StrToRect reads it.
