@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <cstdint>
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -281,13 +282,14 @@ void TIndexList::WriteSections(const std::string& Name, TMngMove& Scratch, Sink&
         PMoveArray link = moves.FHead;
         for (; link != nullptr && link->Info.MoveNo == 0; link = link->Next)
             sink(MoveInfoToLine(link->Info));
-        for (int n = 1; n <= moves.FLastMoveno; ++n) {
+        // A 64-bit counter, so a list that ends at the largest move number cannot overflow it.
+        for (std::int64_t n = 1; n <= moves.FLastMoveno; ++n) {
             if (link != nullptr && link->Info.MoveNo == n) {
                 sink(MoveInfoToLine(link->Info));
                 link = link->Next;
             } else {
                 ClearMoveInfo(gap);
-                gap.MoveNo = n;
+                gap.MoveNo = static_cast<int>(n);
                 sink(MoveInfoToLine(gap));
             }
         }
