@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -35,6 +36,13 @@ bool ButtonOf(Qt::MouseButton b, TMouseButton& out)
     case Qt::MiddleButton: out = mbMiddle; return true;
     default: return false;
     }
+}
+
+// The pixel that holds a pointer position; positions may lie between pixels, and rounding would hand
+// a position in the right half of a pixel to its neighbour.
+QPoint PixelOf(const QPointF& p)
+{
+    return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
 }
 
 QRect ToQRect(const TRect& r)
@@ -194,7 +202,7 @@ void TCustomControl::mousePressEvent(QMouseEvent* e)
     TMouseButton b;
     if (!ButtonOf(e->button(), b))
         return;
-    const QPoint pos = e->position().toPoint();
+    const QPoint pos = PixelOf(e->position());
     Guarded([&] { MouseDown(b, ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y()); });
 }
 
@@ -203,13 +211,13 @@ void TCustomControl::mouseDoubleClickEvent(QMouseEvent* e)
     TMouseButton b;
     if (!ButtonOf(e->button(), b))
         return;
-    const QPoint pos = e->position().toPoint();
+    const QPoint pos = PixelOf(e->position());
     Guarded([&] { MouseDown(b, ShiftOf(e->modifiers(), e->buttons()) | ssDouble, pos.x(), pos.y()); });
 }
 
 void TCustomControl::mouseMoveEvent(QMouseEvent* e)
 {
-    const QPoint pos = e->position().toPoint();
+    const QPoint pos = PixelOf(e->position());
     Guarded([&] { MouseMove(ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y()); });
 }
 
@@ -218,7 +226,7 @@ void TCustomControl::mouseReleaseEvent(QMouseEvent* e)
     TMouseButton b;
     if (!ButtonOf(e->button(), b))
         return;
-    const QPoint pos = e->position().toPoint();
+    const QPoint pos = PixelOf(e->position());
     Guarded([&] { MouseUp(b, ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y()); });
 }
 

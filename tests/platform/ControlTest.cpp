@@ -107,6 +107,23 @@ TEST_F(ControlFixture, MovesWithoutAButtonAreReported)
     EXPECT_EQ(c.Moves.back(), std::make_pair(30, 40));
 }
 
+// Pointers may report positions between pixels (Wayland, tablets, scaled screens): the handlers get
+// the pixel that holds the position, never the next one.
+TEST_F(ControlFixture, FractionalPointerPositionsGiveThePixelUnderThem)
+{
+    const QPointF at(5.7, 6.5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, c.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&c, &press);
+    ASSERT_FALSE(c.Downs.empty());
+    EXPECT_EQ(std::get<2>(c.Downs.back()), 5);
+    EXPECT_EQ(std::get<3>(c.Downs.back()), 6);
+    const QPointF to(30.5, 40.9);
+    QMouseEvent move(QEvent::MouseMove, to, c.mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&c, &move);
+    ASSERT_FALSE(c.Moves.empty());
+    EXPECT_EQ(c.Moves.back(), std::make_pair(30, 40));
+}
+
 TEST_F(ControlFixture, ErrorsInHandlersGoToTheErrorBoxNotOutOfTheEventLoop)
 {
     DialogRecorder boxes;
