@@ -77,7 +77,7 @@ public:
     bool HasClip() const { return FClipped; }
     const QRegion& ClipRegion() const { return FClip; }
 
-    void FillRect(const TRect& r);                  // with the brush, whatever its style
+    void FillRect(const TRect& r);                  // with a solid brush; a clear brush paints nothing
     void MoveTo(int x, int y);
     void LineTo(int x, int y);                      // with the pen, end point excluded
     TPoint PenPos() const { return FPenPos; }
