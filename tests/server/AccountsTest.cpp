@@ -1,4 +1,5 @@
 // The accounts file: salted hashes only, a round trip through the file, and what it refuses.
+#include "ServerFixture.h"
 #include "server/Accounts.h"
 
 #include "platform/core/Cp932.h"
@@ -31,12 +32,10 @@ TEST(Accounts, SaltedHashesSurviveTheFileAndVerify)
     const std::string path = TempPath("roundtrip");
     a.SaveToFile(path);
 
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream text;
-    text << f.rdbuf();
-    EXPECT_EQ(text.str().find("secret"), std::string::npos);
-    EXPECT_EQ(text.str().find("changed"), std::string::npos);
-    EXPECT_NE(text.str().find("花子\tpbkdf2-sha256$1000$"), std::string::npos);   // UTF-8 in the file
+    const std::string text = ReadWholeFile(path);
+    EXPECT_EQ(text.find("secret"), std::string::npos);
+    EXPECT_EQ(text.find("changed"), std::string::npos);
+    EXPECT_NE(text.find("花子\tpbkdf2-sha256$1000$"), std::string::npos);   // UTF-8 in the file
 
     TAccounts b;
     b.LoadFromFile(path);

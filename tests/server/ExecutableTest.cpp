@@ -68,14 +68,6 @@ std::string ReadLine(int fd)
     return line;
 }
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 } // namespace
 
 TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
@@ -88,18 +80,18 @@ TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
     ASSERT_EQ(::write(add.In, "hidden-word\n", 12), 12);
     ::close(add.In);
     add.In = ::open("/dev/null", O_RDONLY);
-    EXPECT_EQ(Wait(add), 0) << Slurp(err);
+    EXPECT_EQ(Wait(add), 0) << ReadWholeFile(err);
     struct stat st {};
     ASSERT_EQ(::stat(accounts.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    std::string file = Slurp(accounts);
+    std::string file = ReadWholeFile(accounts);
     EXPECT_NE(file.find("taro\tpbkdf2-sha256$1000$"), std::string::npos);
     EXPECT_EQ(file.find("hidden-word"), std::string::npos);
 
     // No --tree: the tree beside the program is served.
     TChild server = Spawn({"--accounts", accounts, "--port", "0"}, err);
     int port = StrToIntDef(ReadLine(server.Out), 0);
-    ASSERT_GT(port, 0) << Slurp(err);
+    ASSERT_GT(port, 0) << ReadWholeFile(err);
     {
         TTestClient c(port);
         c.Send(Request({"LOGIN", "taro", "hidden-word", "100"}) + Request({"SEARCHNODE", "DP,", "1"}));
@@ -109,7 +101,7 @@ TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
     }
     ::kill(server.Pid, SIGTERM);
     EXPECT_EQ(Wait(server), 0);
-    std::string log = Slurp(err);
+    std::string log = ReadWholeFile(err);
     EXPECT_EQ(log.find("hidden-word"), std::string::npos);
     // One line for the connection (closed by the client, or by the stop when that came first).
     EXPECT_NE(log.find("2 requests, account \"taro\", "), std::string::npos) << log;
@@ -124,6 +116,6 @@ TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
 TEST(Executable, ServesTheTreeOfTheSourcesByDefault)
 {
     // The program reads the tree beside itself: a build after the tree changed must bring the new one.
-    EXPECT_EQ(Slurp(std::string(KOV_BIN_DIR) + "/joseki.sgf"),
-              Slurp(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf"));
+    EXPECT_EQ(ReadWholeFile(std::string(KOV_BIN_DIR) + "/joseki.sgf"),
+              ReadWholeFile(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf"));
 }

@@ -7,10 +7,12 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -37,6 +39,15 @@ namespace Fx {
 constexpr int Root = 1, Hoshi = 2, Kakari = 3, Uke = 4, Hiraki = 5, Tenuki = 6, Ryogakari = 7, WhitePass = 8,
               Komoku = 9, KomokuKakari = 10, KomokuTsuke = 11, Other = 12, OtherW = 13, OtherTsuke = 14,
               Corner = 15, CornerW = 16, Capture = 17, Tengen = 18, TengenW = 19;
+}
+
+// The bytes of a file, or the empty text when it cannot be read.
+inline std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
 }
 
 inline std::unique_ptr<TJosekiTree> FixtureTree()

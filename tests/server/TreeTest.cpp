@@ -43,14 +43,6 @@ TSearchResult Find(const TJosekiTree& t, const std::string& board, int side, boo
     return t.Search(stones, side, guest);
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 } // namespace
 
 TEST(SgfReader, ReadsVariationsEscapesAndPointLists)
@@ -267,7 +259,7 @@ TEST(ShippedTree, IsARealJosekiTree)
         EXPECT_NE(Find(t, first, 1).NodeID, 0) << first;
     EXPECT_NE(Find(t, PlayedString({"pd", "qc", "pc", "qd", "qe", "re", "rf", "rd"}), 0).NodeID, 0);
     // The file is UTF-8 and says so.
-    EXPECT_NE(ReadFile(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf").find("CA[UTF-8]"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf").find("CA[UTF-8]"), std::string::npos);
 }
 
 TEST(ShippedTree, ColourWordsFollowTheExchangedColours)
