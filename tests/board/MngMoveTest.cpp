@@ -19,6 +19,14 @@ void PrintTo(const TBoardCell& c, std::ostream* os)
 
 namespace {
 
+// Stores a stone code on one point directly, without the placement rules.
+void SetStone(TMngMove& b, int x, int y, int color)
+{
+    TBoardCell c = b.GetCell(x, y);
+    c.Stone = color;
+    b.SetCell(x, y, c);
+}
+
 using Rows = std::vector<std::string>;
 
 // A diagram of the top-left corner of the board, row 1 first: '.' empty, 'X' black, 'O' white,
@@ -264,12 +272,7 @@ TEST(TMngMove, EdgeOfASmallBoardIsAWall)
     b.FBoardSize = 9;
     Put(b, {});
     // White on the right edge of a 9 x 9 board, surrounded on the board by black.
-    TBoardCell c;
-    auto stone = [&](int x, int y, int color) {
-        c = b.GetCell(x, y);
-        c.Stone = color;
-        b.SetCell(x, y, c);
-    };
+    auto stone = [&](int x, int y, int color) { SetStone(b, x, y, color); };
     stone(9, 5, 2);
     stone(8, 5, 1);
     stone(9, 4, 1);
@@ -289,11 +292,7 @@ TEST(TMngMove, EdgeOfASmallBoardIsAWall)
 
     // Stones left on the 19 x 19 array beyond the board do not count either: set them while big.
     TMngMove s;
-    auto put = [&](int x, int y, int color) {
-        TBoardCell cell = s.GetCell(x, y);
-        cell.Stone = color;
-        s.SetCell(x, y, cell);
-    };
+    auto put = [&](int x, int y, int color) { SetStone(s, x, y, color); };
     put(10, 5, 2);   // a white stone next to (9, 5) that has liberties, then out of the board
     s.FBoardSize = 9;
     put(9, 5, 2);
