@@ -3,8 +3,8 @@
 // shown move (and the scroll bar walks a whole game), the index writer and the batch tool replay every
 // entry once. Each figure carries its ratio ("x_base") to a baseline measured in the same run:
 // copying the same move list with TMoveList::Assign, which touches every move once without any board.
-#include "board/MngMove.h"
-#include "board/movelist.h"
+#include "board/model/MngMove.h"
+#include "board/model/movelist.h"
 
 #include "bench/BenchTiming.h"
 

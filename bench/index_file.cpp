@@ -6,7 +6,7 @@
 // the allocation hooks below.
 #include "common/ArgEx.h"
 #include "common/TextUtils.h"
-#include "index/IndexDB.h"
+#include "index/model/IndexDB.h"
 #include "platform/core/Cp932.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 //
 // The skin (folder, colours, board, background and stone images) is shared by every board of this
 // unit; each board keeps its own paint buffers, made at its first paint.
-#include "board/MngMove.h"
-#include "board/movelist.h"
+#include "board/model/MngMove.h"
+#include "board/model/movelist.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/CustomControl.h"
 #include "platform/gui/ImageList.h"

@@ -1,6 +1,6 @@
 #include "server/JosekiTree.h"
 
-#include "board/MngMove.h"
+#include "board/model/MngMove.h"
 #include "common/ArgEx.h"
 #include "platform/core/Cp932.h"
 #include "server/Sgf.h"

@@ -1,4 +1,4 @@
-#include "board/MngMove.h"
+#include "board/model/MngMove.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "board/movelist.h"
+#include "board/model/movelist.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // node answer, and the tree that ships with the server.
 #include "ServerFixture.h"
 
-#include "board/MngMove.h"
+#include "board/model/MngMove.h"
 #include "platform/core/Cp932.h"
 #include "server/Sgf.h"
 

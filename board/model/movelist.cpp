@@ -1,4 +1,4 @@
-#include "board/movelist.h"
+#include "board/model/movelist.h"
 
 #include "common/ArgEx.h"
 #include "platform/core/Cp932.h"

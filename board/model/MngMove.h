@@ -3,7 +3,7 @@
 // side, stone placement with captures and the refusal of suicide, replay of a move list, the flags
 // from which the board controls decide what to repaint, and the view symmetry that maps points between
 // the board's own orientation and the one on screen. Also the board-state string of a position.
-#include "board/movelist.h"
+#include "board/model/movelist.h"
 
 #include <array>
 #include <bit>

@@ -1,6 +1,6 @@
-#include "index/IndexDB.h"
+#include "index/model/IndexDB.h"
 
-#include "board/MngMove.h"
+#include "board/model/MngMove.h"
 #include "common/ArgEx.h"
 #include "common/TextUtils.h"
 #include "platform/core/Cp932.h"

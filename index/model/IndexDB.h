@@ -10,7 +10,7 @@
 //   CC,W1,0,0             one move line per set-up entry, then one per move number 1..last
 // A category without entries is a bare header line. The writer ends every line with CR LF; the reader
 // also takes a lone LF or CR. The whole file may be scrambled (a plain file begins with "[").
-#include "board/movelist.h"
+#include "board/model/movelist.h"
 #include "common/ObjStrList.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Types.h"
