@@ -1,0 +1,67 @@
+#include "client/CommentMarkup.h"
+
+#include "client/TacticsInfo.h"
+#include "platform/core/Cp932.h"
+
+#include <array>
+#include <utility>
+
+std::string ReplaceAll932(const std::string& S, const std::string& From, const std::string& To)
+{
+    if (From.empty())
+        return S;
+    std::string out;
+    out.reserve(S.size());
+    std::size_t i = 0;
+    while (i < S.size()) {
+        if (S.compare(i, From.size(), From) == 0) {
+            out += To;
+            i += From.size();
+            continue;
+        }
+        std::size_t len = CharLength(S, i);
+        out.append(S, i, len);
+        i += len;
+    }
+    return out;
+}
+
+std::string ExpandMarkup(const std::string& Text, const std::string& Label, int Transform)
+{
+    if (Text.empty())
+        return std::string();
+    std::string s = ReplaceAll932(Text, "/m", "\r\n");
+    if (!Label.empty()) {
+        s = ReplaceAll932(s, SJ("*黒１"), Label);
+        s = ReplaceAll932(s, SJ("*白１"), Label);
+        s = ReplaceAll932(s, SJ("*黒1"), Label);
+        s = ReplaceAll932(s, SJ("*白1"), Label);
+    }
+
+    // The marked words, numbered 1 to 10 (index 0 unused), and what each becomes on the user's board.
+    static const std::array<std::string, 11> words{
+        "",          SJ("黒"),   SJ("白"),   SJ("左上"), SJ("右上"), SJ("左下"),
+        SJ("右下"), SJ("上"),   SJ("下"),   SJ("左"),   SJ("右"),
+    };
+    std::array<std::string, 11> repl = words;
+    auto swapWords = [&repl](int i, int j) { std::swap(repl[i], repl[j]); };
+    if (Transform & tfSwapColors)
+        swapWords(1, 2);
+    if (Transform & tfMirrorX) {
+        swapWords(9, 10);
+        swapWords(3, 4);
+        swapWords(5, 6);
+    }
+    if (Transform & tfMirrorY) {
+        swapWords(7, 8);
+        swapWords(3, 5);
+        swapWords(4, 6);
+    }
+    // Exchanging columns and rows (flag 2) keeps every word as written.
+
+    // The corner words come before the single words they contain, and the "*" is consumed, so a word
+    // written by one step is never changed by a later one.
+    for (int i = 1; i <= 10; ++i)
+        s = ReplaceAll932(s, "*" + words[i], repl[i]);
+    return s;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The small markup of node titles and comments: "/m" is a line break, "*黒１"-style move references
+// become the hovered candidate's label, and "*" before a colour or direction word marks a word that
+// follows the transform flags, so a comment written for the server's corner reads right on the user's
+// board. All text is code page 932 bytes.
+#include <string>
+
+// Expands Text with the transform flags Transform (flag 1 exchanges black and white, flag 4 left and
+// right, flag 8 up and down; flag 2 changes no word). A non-empty Label replaces the move references
+// "*黒１", "*白１", "*黒1" and "*白1".
+std::string ExpandMarkup(const std::string& Text, const std::string& Label, int Transform);
+
+// Replaces every occurrence of From in S by To, scanning whole characters so that a match never starts
+// at the second byte of a double-byte character; replaced text is not scanned again.
+std::string ReplaceAll932(const std::string& S, const std::string& From, const std::string& To);
