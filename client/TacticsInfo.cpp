@@ -1,6 +1,7 @@
 #include "client/TacticsInfo.h"
 
 #include "common/ArgEx.h"
+#include "common/LineProtocol.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ int Wrap(std::int64_t v) { return static_cast<int>(static_cast<std::uint32_t>(st
 // overflow; every place outside 1..256 reads as the empty line.
 class TReplyItems {
 public:
-    explicit TReplyItems(const std::string& reply) : FArgs("\t\t") { FArgs.SetArg(0, reply); }
+    explicit TReplyItems(const std::string& reply) : FArgs(AnswerItems(reply)) {}
 
     std::string Item(std::int64_t index) const
     {
