@@ -19,6 +19,29 @@ std::string GetAppPath()
     return QStringToCp932(dir);
 }
 
+std::string GetAppFileName()
+{
+    QString file;
+    if (QCoreApplication::instance())
+        file = QCoreApplication::applicationFilePath();
+    else
+        file = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QStringToCp932(file);
+}
+
+std::string ChangeFileExt(const std::string& fileName, const std::string& ext)
+{
+    std::size_t dot = std::string::npos;
+    for (std::size_t i = 0; i < fileName.size(); i += CharLength(fileName, i)) {
+        const char c = fileName[i];
+        if (c == '.')
+            dot = i;
+        else if (c == '\\' || c == '/')
+            dot = std::string::npos;
+    }
+    return (dot == std::string::npos ? fileName : fileName.substr(0, dot)) + ext;
+}
+
 namespace {
 
 // The entry of dir whose name equals name without regard to letter case; an exact match wins.

@@ -21,6 +21,15 @@ public:
 // The folder of the executable as code page 932 text, ending in the separator "/".
 std::string GetAppPath();
 
+// The full name of the executable as code page 932 text (GetAppPath plus the program's file name).
+std::string GetAppFileName();
+
+// fileName with its extension replaced by ext (ext includes its "."): the extension is the text from
+// the last "." after the last "\" or "/" separator; a name without one gets ext appended ("kadorum"
+// gives "kadorum.map", "a.b\c" gives "a.b\c.map"). A 0x5C or "." byte inside a double-byte character
+// is neither.
+std::string ChangeFileExt(const std::string& fileName, const std::string& ext);
+
 // A native path for a path of the program: decoded first, then every "\" becomes "/", then each
 // component that exists under another letter case is matched to it ("pal.bmp" finds "Pal.BMP").
 // Components that exist nowhere are kept as written, so the result can name a file still to be made.

@@ -30,6 +30,14 @@ QString FontFamilyFor(const std::string& cp932Name)
     return name;
 }
 
+QFont WindowFont(const std::string& cp932Name, int pixelHeight, bool bold)
+{
+    QFont f(FontFamilyFor(cp932Name));
+    f.setPixelSize(pixelHeight < 1 ? 1 : pixelHeight);
+    f.setBold(bold);
+    return f;
+}
+
 namespace {
 
 QFont MakeFont(const QString& family, int pixelSize, TFontStyles style)

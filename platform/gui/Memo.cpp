@@ -169,10 +169,7 @@ void TMemo::SetWordWrap(bool value) { setLineWrapMode(value ? WidgetWidth : NoWr
 
 void TMemo::SetFontNameHeight(const std::string& cp932Name, int pixelHeight, bool bold)
 {
-    QFont f(FontFamilyFor(cp932Name));
-    f.setPixelSize(pixelHeight < 1 ? 1 : pixelHeight);
-    f.setBold(bold);
-    setFont(f);
+    setFont(WindowFont(cp932Name, pixelHeight, bold));
 }
 
 int TMemo::ByteOffsetOf(int docPosition) const

@@ -47,3 +47,23 @@ TEST(Paths, NativePathDecodesBeforeTurningBackslashes)
     Touch(dir.path() + "/" + Cp932ToQString(name));
     EXPECT_EQ(NativePath(QStringToCp932(dir.path()) + "\\" + name), dir.path() + QString::fromUtf8("/表ソ.txt"));
 }
+
+TEST(Paths, AppFileNameAndChangedExtension)
+{
+    EXPECT_EQ(Cp932ToQString(GetAppFileName()), QCoreApplication::applicationFilePath());
+    EXPECT_EQ(GetAppFileName().rfind(GetAppPath(), 0), 0u);
+    const struct {
+        std::string name, ext, expected;
+    } cases[] = {
+        {"/opt/k/kadorum", ".map", "/opt/k/kadorum.map"},
+        {"C:\\p\\app.exe", ".map", "C:\\p\\app.map"},
+        {"a.b\\c", ".idx", "a.b\\c.idx"},
+        {"a.b/c", ".idx", "a.b/c.idx"},
+        {"x.tar.gz", ".idx", "x.tar.idx"},
+        {"", ".map", ".map"},
+        {SJ("表.a") + "b", ".idx", SJ("表") + ".idx"},   // 表 ends in 0x5C: not a separator
+        {SJ("ソフト"), ".map", SJ("ソフト") + ".map"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangeFileExt(c.name, c.ext), c.expected) << c.name;
+}

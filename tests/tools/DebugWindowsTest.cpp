@@ -1,0 +1,179 @@
+// The debug window and the exception window with its map-file viewer.
+#include "tools/Debug.h"
+#include "tools/ExceptFrm.h"
+#include "tools/ExptSrch.h"
+
+#include "platform/core/Cp932.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Shell.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Edits.h"
+#include "platform/gui/Memo.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    const QByteArray b = f.readAll();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+struct MapViewer : ::testing::Test {
+    TExceptForm form;
+    TExceptionSearchFrame& frame = *form.TExceptionSearchFrame1;
+    void SetUp() override
+    {
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    void Find(const std::string& text)
+    {
+        frame.edFindText->SetEditText(text);
+        QTest::mouseClick(frame.Button1, Qt::LeftButton);
+    }
+    void FindNext() { QTest::mouseClick(frame.Button2, Qt::LeftButton); }
+};
+
+} // namespace
+
+TEST(DebugWindow, SavesItsLineListNotTheBox)
+{
+    QTemporaryDir dir;
+    const std::string file = QStringToCp932(dir.path()) + "/log.txt";
+    TFormDebug form;
+    EXPECT_EQ(form.objectName(), "FormDebug");
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("デバッグウィンドウ"));
+    EXPECT_EQ(form.N1->title(), QString::fromUtf8("ファイル"));
+    EXPECT_EQ(form.N2->text(), QString::fromUtf8("保存"));
+    form.mmLog->SetText("in the box only");
+    form.Lines().Add("*Connected*");
+    form.Lines().Add(SJ("受信処理/+NOERROR;+LOGIN;-"));
+
+    DialogRecorder rec;
+    rec.Answer(mrOk, file);
+    form.N2->trigger();
+    ASSERT_EQ(rec.Requests.size(), 1u);
+    EXPECT_EQ(rec.Requests[0].Kind, TDialogKind::SaveFile);
+    EXPECT_EQ(rec.Requests[0].InitialDir, GetAppPath());
+    EXPECT_EQ(ReadFile(dir.path() + "/log.txt"), "*Connected*\r\n" + SJ("受信処理/+NOERROR;+LOGIN;-") + "\r\n");
+
+    // Cancelled: nothing is written. An empty list replaces the file with an empty one.
+    rec.Answer(mrCancel);
+    form.Lines().Clear();
+    form.N2->trigger();
+    EXPECT_NE(ReadFile(dir.path() + "/log.txt"), "");
+    rec.Answer(mrOk, file);
+    form.N2->trigger();
+    EXPECT_EQ(ReadFile(dir.path() + "/log.txt"), "");
+}
+
+TEST(DebugWindow, AFileThatCannotBeMadeShowsTheErrorAndKeepsTheLines)
+{
+    QTemporaryDir dir;
+    const std::string file = QStringToCp932(dir.path()) + "/no/such/folder/log.txt";
+    TFormDebug form;
+    form.Lines().Add("a");
+    DialogRecorder rec;
+    rec.Answer(mrOk, file);
+    form.N2->trigger();
+    ASSERT_EQ(rec.Requests.size(), 2u);
+    EXPECT_EQ(rec.Requests[1].Kind, TDialogKind::Error);
+    EXPECT_NE(rec.Requests[1].Text.find(SJ("を作成できません")), std::string::npos) << rec.Requests[1].Text;
+    EXPECT_NE(rec.Requests[1].Text.find(file), std::string::npos);
+    EXPECT_EQ(form.Lines().Count(), 1);
+}
+
+TEST_F(MapViewer, FindAndFindNextStepThroughTheHits)
+{
+    EXPECT_EQ(form.objectName(), "ExceptForm");
+    EXPECT_EQ(frame.Button1->text(), QString::fromUtf8("検索"));
+    EXPECT_EQ(frame.Button2->text(), QString::fromUtf8("次を検索"));
+    EXPECT_EQ(frame.btnFile->text(), QString::fromUtf8("mapファイル表示"));
+    frame.mmMapFile->SetText("abc\r\nxabc\r\n");
+    frame.edFileName->SetEditText("typed.cpp");
+
+    Find("abc");
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 0);
+    EXPECT_EQ(frame.mmMapFile->SelText(), "abc");
+    EXPECT_TRUE(frame.mmMapFile->hasFocus());
+    FindNext();
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 6);
+    EXPECT_EQ(frame.mmMapFile->SelLength(), 3);
+    FindNext();   // no further hit: the last one stays selected
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 6);
+    EXPECT_EQ(frame.mmMapFile->SelText(), "abc");
+    EXPECT_EQ(frame.edFileName->EditText(), "typed.cpp");   // nothing names a file of its own
+
+    // The first "次を検索" starts at 1, so it passes over a hit at the very start.
+    frame.mmMapFile->SetSelection(0, 0);
+    FindNext();
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 6);
+}
+
+TEST_F(MapViewer, OffsetsCountDoubleByteCharactersAndLineBreaksAsBytes)
+{
+    // 定石 and 黒 are two bytes each; every line break counts as CR LF.
+    frame.mmMapFile->SetText(SJ(" 0x0040 定石.o\r\n 0x0080 黒.o main\r\nmain\r\n"));
+    Find("main");
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 29);   // line 1 starts at 16; " 0x0080 黒.o " is 13 bytes
+    EXPECT_EQ(frame.mmMapFile->SelText(), "main");
+    FindNext();
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 35);
+    Find(SJ("黒.o"));
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 24);
+    EXPECT_EQ(frame.mmMapFile->SelText(), SJ("黒.o"));
+    // A text that does not occur (case matters) leaves the selection and the file name alone.
+    Find("MAIN");
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 24);
+    EXPECT_EQ(frame.edFileName->EditText(), "");
+}
+
+TEST_F(MapViewer, OpensTheProgramsMapFileWithItsProgram)
+{
+    EXPECT_EQ(TExceptionSearchFrame::MapFileName(), ChangeFileExt(GetAppFileName(), ".map"));
+    EXPECT_EQ(TExceptionSearchFrame::MapFileName(), GetAppPath() + "tests_tools.map");
+    frame.mmMapFile->SetText("kept");
+    ShellRecorder shell;
+    QTest::mouseClick(frame.btnFile, Qt::LeftButton);
+    ASSERT_EQ(shell.Calls.size(), 1u);
+    EXPECT_TRUE(shell.Calls[0].Open);
+    EXPECT_EQ(shell.Calls[0].Target, GetAppPath() + "tests_tools.map");
+    EXPECT_EQ(frame.mmMapFile->Text(), "kept");   // the box is not loaded
+}
+
+// Pictures of both windows for a look: build/tests/debug-window.png and build/tests/except-form.png.
+TEST(DebugWindowsPicture, WritesBothWindows)
+{
+    const QString dir = QString::fromStdString(std::string(KOV_BIN_DIR) + "/../tests");
+    TFormDebug debug;
+    debug.mmLog->SetText(SJ("*Connecting*\r\n*Connected*\r\n#>+LOGIN\n+guest\n-100\r\n+NOERROR\r\n+LOGIN\r\n-\r\n"
+                            "受信処理/+NOERROR;+LOGIN;-;\r\n"));
+    debug.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&debug));
+    EXPECT_TRUE(debug.grab().save(dir + "/debug-window.png", "PNG"));
+
+    TExceptForm form;
+    TExceptionSearchFrame& f = *form.TExceptionSearchFrame1;
+    f.mmExceptMsg->SetText(SJ("アクセス違反 (アドレス 0040A1B2)"));
+    std::string map;
+    for (int i = 0; i < 60; ++i)
+        map += " .text          0x00000000004" + std::to_string(10000 + i * 64) + "       0x40 client/" +
+               (i % 7 == 3 ? SJ("定石") : std::string("main")) + std::to_string(i) + ".cpp.o\r\n";
+    f.mmMapFile->SetText(map);
+    f.edFindText->SetEditText("main12");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    EXPECT_TRUE(form.grab().save(dir + "/except-form.png", "PNG"));
+}
