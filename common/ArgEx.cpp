@@ -1,9 +1,9 @@
 #include "common/ArgEx.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/core/Files.h"
 #include "platform/core/Shell.h"
 
-#include <QFile>
 #include <QString>
 
 #include <cerrno>
@@ -229,12 +229,5 @@ void ExecuteFile(const std::string& fileName, const std::string& params, int /*s
 
 bool AppendTextLine(const std::string& fileName, const std::string& line)
 {
-    QFile f(NativePath(fileName));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const std::string bytes = line + "\r\n";
-    const bool written = f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    const bool flushed = f.flush();
-    f.close();
-    return written && flushed && f.error() == QFileDevice::NoError;
+    return AppendToFile(fileName, line + "\r\n");
 }

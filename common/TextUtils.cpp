@@ -1,10 +1,8 @@
 #include "common/TextUtils.h"
 
 #include "common/ArgEx.h"
-#include "platform/core/Paths.h"
+#include "platform/core/Files.h"
 #include "platform/core/Sound.h"
-
-#include <QFile>
 
 #include <cstdio>
 
@@ -100,9 +98,9 @@ void PlaySoundFile(const std::string& fileName)
         SoundPlayer().PlayAsync(fileName);
 }
 
-bool IsSectionLine(const std::string& s, std::string& name)
+bool IsSectionLine(std::string_view s, std::string_view& name)
 {
-    name.clear();
+    name = std::string_view();
     if (s.empty() || s[0] != '[')
         return false;
     const std::size_t close = s.find(']');   // bytes: a trail byte 0x5D counts
@@ -110,6 +108,14 @@ bool IsSectionLine(const std::string& s, std::string& name)
         return false;
     name = s.substr(1, close - 1);
     return true;
+}
+
+bool IsSectionLine(const std::string& s, std::string& name)
+{
+    std::string_view view;
+    const bool section = IsSectionLine(std::string_view(s), view);
+    name.assign(view);
+    return section;
 }
 
 bool ReadNextSection(const TStringList& lines, TStringList& section, int& index, std::string& name)
@@ -141,11 +147,7 @@ void SaveTextToFile(const std::string& fileName, const std::string& text) { Writ
 
 std::string LoadTextFromFile(const std::string& fileName)
 {
-    QFile f(NativePath(fileName));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::string();
-    const QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::string();
-    return std::string(data.constData(), static_cast<std::size_t>(data.size()));
+    std::string text;
+    ReadWholeFile(fileName, text);   // empty unless the whole file was read
+    return text;
 }

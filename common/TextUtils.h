@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 std::string RectToStr(const TRect& r);              // "%d,%d,%d,%d": Left,Top,Right,Bottom
 TRect StrToRect(const std::string& s);              // missing or malformed numbers read as 0
@@ -29,8 +30,10 @@ int FindTextFrom(const std::string& sub, const std::string& s, int from);
 // Plays the file in the background and returns at once; an empty name gives the exclamation beep.
 void PlaySoundFile(const std::string& fileName);
 
-// A line whose first character is "[" and whose first "]" byte is its last character.
+// A line whose first character is "[" and whose first "]" byte is its last character (a "]" byte that
+// is the second byte of a double-byte character such as ゾ counts). The one test of section lines.
 bool IsSectionLine(const std::string& s, std::string& name);
+bool IsSectionLine(std::string_view s, std::string_view& name);   // name views into s
 // Reads the section that starts at or after line index into section; index ends on the next section
 // line, or on the number of lines. False when no section line remains (name is then unchanged).
 bool ReadNextSection(const TStringList& lines, TStringList& section, int& index, std::string& name);

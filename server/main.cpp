@@ -85,7 +85,7 @@ bool ReadPassword(std::string& password)
 
 int main(int argc, char** argv)
 {
-    std::string tree = NativePath(GetAppPath() + "joseki.sgf").toStdString();
+    std::string tree = NativePath(GetAppPath() + "joseki.sgf");
     std::string accounts, bind = "127.0.0.1", addAccount;
     int port = 6969, iterations = TAccounts::DefaultIterations;
     TServerConfig config;

@@ -4,13 +4,11 @@
 #include "common/ArgEx.h"
 #include "common/TextUtils.h"
 #include "platform/core/Cp932.h"
-#include "platform/core/Paths.h"
-
-#include <QFileInfo>
+#include "platform/core/Files.h"
+#include "platform/core/TextLines.h"
 
 #include <cstdint>
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -65,38 +63,6 @@ bool PointIsKept(const TMoveInfo& info)
     bool onBoard = info.X >= 1 && info.X <= 19 && info.Y >= 1 && info.Y <= 19;
     bool pass = info.X == PassX && info.Y == PassY;   // passes and the writer's gap lines
     return onBoard || pass;
-}
-
-// Splits a text at CR LF, lone LF and lone CR, handing each line to fn. A final line break gives no
-// empty line after it; the empty text gives no line.
-template <class Fn>
-void ForEachLine(std::string_view text, Fn&& fn)
-{
-    std::size_t pos = 0, n = text.size();
-    const char* data = text.data();
-    while (pos < n) {
-        std::size_t end = pos;
-        while (end < n && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        fn(text.substr(pos, end - pos));
-        if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
-            end += 2;
-        else
-            end += 1;
-        pos = end;
-    }
-}
-
-// A section header: "[" first, and the first "]" byte (also a trail byte) is the last byte.
-bool ReadSectionName(std::string_view line, std::string_view& name)
-{
-    if (line.empty() || line[0] != '[')
-        return false;
-    const void* close = std::memchr(line.data(), ']', line.size());
-    if (close == nullptr || static_cast<const char*>(close) != line.data() + line.size() - 1)
-        return false;
-    name = line.substr(1, line.size() - 2);
-    return true;
 }
 
 } // namespace
@@ -377,16 +343,17 @@ void TIndexManager::RemoveItem(TIndexListItem* Item)
 
 void TIndexManager::LoadFromFile(const std::string& FileName)
 {
-    QFileInfo file(NativePath(FileName));
-    if (!file.exists())
+    std::string text;
+    const TReadResult read = ReadWholeFile(FileName, text);
+    if (read == TReadResult::Missing)
         return;   // nothing to read: the index keeps what it holds
     Clear();
-    std::string text = LoadTextFromFile(FileName);
-    if (text.empty()) {
-        // An empty file is an empty index; anything else that read as nothing could not be read.
-        FLoadIncomplete = !(file.isFile() && file.size() == 0);
+    if (read == TReadResult::Failed) {
+        FLoadIncomplete = true;
         return;
     }
+    if (text.empty())
+        return;   // an empty file is an empty index
     if (text[0] != '[')
         DecodeText(text);
 
@@ -401,7 +368,7 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
         };
         ForEachLine(text, [&](std::string_view line) {
             std::string_view name;
-            if (ReadSectionName(line, name)) {
+            if (IsSectionLine(line, name)) {
                 finish();
                 std::size_t colon = name.find(':');   // "[name:anything]" names the category "name"
                 if (colon != std::string_view::npos)

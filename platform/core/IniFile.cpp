@@ -1,10 +1,9 @@
 #include "platform/core/IniFile.h"
 
 #include "platform/core/Cp932.h"
-#include "platform/core/Paths.h"
+#include "platform/core/Files.h"
 #include "platform/core/StringList.h"
-
-#include <QFile>
+#include "platform/core/TextLines.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,31 +20,16 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
-// The lines of the file; empty for a missing file. unreadable is set for a file that exists but cannot
-// be read, so a write never replaces settings it could not see.
+// The lines of the file; none for a missing file. unreadable is set for a file that is there but could
+// not be read to its end, so a write never replaces settings it could not see.
 std::vector<std::string> ReadLines(const std::string& fileName, bool* unreadable = nullptr)
 {
     std::vector<std::string> lines;
-    QFile f(NativePath(fileName));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (unreadable)
-            *unreadable = f.exists();
-        return lines;
-    }
-    const QByteArray data = f.readAll();
-    const std::string text(data.constData(), static_cast<std::size_t>(data.size()));
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t e = text.find_first_of("\r\n", i);
-        if (e == std::string::npos) {
-            lines.push_back(text.substr(i));
-            break;
-        }
-        lines.push_back(text.substr(i, e - i));
-        i = e + 1;
-        if (text[e] == '\r' && i < text.size() && text[i] == '\n')
-            ++i;
-    }
+    std::string text;
+    const TReadResult result = ReadWholeFile(fileName, text);
+    if (unreadable)
+        *unreadable = result == TReadResult::Failed;
+    ForEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -148,6 +132,11 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& ident, 
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
 {
+    // A line break in any part would end the line there and make the rest a line of its own, even a
+    // section header: such a write is refused and the file stays as it is.
+    for (const std::string* part : {&section, &ident, &value})
+        if (part->find_first_of("\r\n") != std::string::npos)
+            ThrowCannotWrite();
     bool unreadable = false;
     std::vector<std::string> lines = ReadLines(FFileName, &unreadable);
     const std::string entry = ident + "=" + value;
@@ -185,15 +174,20 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
         text += l;
         text += "\r\n";
     }
+    if (unreadable)
+        ThrowCannotWrite();
     try {
-        if (unreadable)
-            throw EWriteError(FFileName);
         WriteFileAtomic(FFileName, text);
     } catch (const Exception&) {
-        std::string msg = SJ("%s に書き込めません");
-        msg.replace(msg.find("%s"), 2, FFileName);
-        throw EIniFileException(msg);
+        ThrowCannotWrite();
     }
+}
+
+void TIniFile::ThrowCannotWrite() const
+{
+    std::string msg = SJ("%s に書き込めません");
+    msg.replace(msg.find("%s"), 2, FFileName);
+    throw EIniFileException(msg);
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& ident, int value)

@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 std::string GetAppPath()
 {
@@ -59,12 +59,12 @@ QString MatchComponent(const QString& dir, const QString& name)
 
 } // namespace
 
-QString NativePath(const std::string& cp932Path)
+std::string NativePath(const std::string& cp932Path)
 {
     QString p = Cp932ToQString(cp932Path);
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.isEmpty())
-        return p;
+        return std::string();
     const bool absolute = p.startsWith(QLatin1Char('/'));
     const QStringList parts = p.split(QLatin1Char('/'));
     QString result = absolute ? QStringLiteral("/") : QString();
@@ -88,23 +88,5 @@ QString NativePath(const std::string& cp932Path)
             result += part;
         }
     }
-    return result;
-}
-
-void WriteFileAtomic(const std::string& cp932Path, const std::string& bytes)
-{
-    QSaveFile f(NativePath(cp932Path));
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) {
-        std::string msg = SJ("ファイル %s を作成できません");
-        msg.replace(msg.find("%s"), 2, cp932Path);
-        throw EFCreateError(msg);
-    }
-    if (!bytes.empty() &&
-        f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        f.cancelWriting();
-        throw EWriteError(SJ("ストリームへの書き込みエラー"));
-    }
-    if (!f.commit())
-        throw EWriteError(SJ("ストリームへの書き込みエラー"));
+    return QFile::encodeName(result).toStdString();
 }

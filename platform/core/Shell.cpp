@@ -1,7 +1,7 @@
 #include "platform/core/Shell.h"
 
 #include "platform/core/Cp932.h"
-#include "platform/core/Paths.h"
+#include "platform/core/QtPaths.h"
 #include "platform/core/ServiceSlot.h"
 
 #include <QFileInfo>
@@ -48,7 +48,7 @@ void ProcessShell::OpenDocument(const std::string& cp932Target)
     if (IsWebAddress(cp932Target))
         target = Cp932ToQString(cp932Target);
     else   // an absolute path never starts with "-", so the opener cannot take it for an option
-        target = QFileInfo(NativePath(cp932Target)).absoluteFilePath();
+        target = QFileInfo(NativeQPath(cp932Target)).absoluteFilePath();
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!opener.isEmpty())
         QProcess::startDetached(opener, {target});
@@ -59,7 +59,7 @@ void ProcessShell::StartProgram(const std::string& cp932Program, const std::vect
     QStringList args;
     for (const std::string& a : cp932Args)
         args << Cp932ToQString(a);
-    QProcess::startDetached(NativePath(cp932Program), args);
+    QProcess::startDetached(NativeQPath(cp932Program), args);
 }
 
 ShellRecorder::ShellRecorder() : FPrevious(SetShell(this)) {}

@@ -1,6 +1,6 @@
 #include "platform/core/Sound.h"
 
-#include "platform/core/Paths.h"
+#include "platform/core/QtPaths.h"
 #include "platform/core/ServiceSlot.h"
 
 #include <QProcess>
@@ -16,7 +16,7 @@ ISoundPlayer* SetSoundPlayer(ISoundPlayer* player) { return Slot::Replace(player
 
 void ProcessSoundPlayer::PlayAsync(const std::string& cp932Path)
 {
-    const QString file = NativePath(cp932Path);
+    const QString file = NativeQPath(cp932Path);
     for (const char* program : {"paplay", "aplay"}) {
         const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(program));
         if (exe.isEmpty())

@@ -1,6 +1,7 @@
 #include "platform/core/StringList.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/core/TextLines.h"
 
 #include <algorithm>
 
@@ -196,18 +197,7 @@ std::string TStringList::Text() const
 void TStringList::SetText(const std::string& text)
 {
     Clear();
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t e = text.find_first_of("\r\n", i);
-        if (e == std::string::npos) {
-            Add(text.substr(i));
-            break;
-        }
-        Add(text.substr(i, e - i));
-        i = e + 1;
-        if (text[e] == '\r' && i < text.size() && text[i] == '\n')
-            ++i;
-    }
+    ForEachLine(text, [this](std::string_view line) { Add(std::string(line)); });
 }
 
 std::string TStringList::Names(int index) const

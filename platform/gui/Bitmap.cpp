@@ -1,6 +1,6 @@
 #include "platform/gui/Bitmap.h"
 
-#include "platform/core/Paths.h"
+#include "platform/core/QtPaths.h"
 #include "platform/gui/ImageFile.h"
 
 #include <algorithm>
@@ -56,5 +56,5 @@ void TBitmap::SetSize(int w, int h)
 
 void TBitmap::LoadFromFile(const std::string& cp932Path)
 {
-    Assign(LoadBitmapFile(NativePath(cp932Path)));
+    Assign(LoadBitmapFile(NativeQPath(cp932Path)));
 }

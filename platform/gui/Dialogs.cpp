@@ -3,7 +3,7 @@
 #include "platform/core/ServiceSlot.h"
 
 #include "platform/core/Cp932.h"
-#include "platform/core/Paths.h"
+#include "platform/core/QtPaths.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -105,9 +105,9 @@ private:
         if (!r.DefaultExt.empty())
             dlg.setDefaultSuffix(Cp932ToQString(r.DefaultExt));
         if (!r.InitialDir.empty())
-            dlg.setDirectory(NativePath(r.InitialDir));
+            dlg.setDirectory(NativeQPath(r.InitialDir));
         if (!r.Value.empty())
-            dlg.selectFile(NativePath(r.Value));
+            dlg.selectFile(NativeQPath(r.Value));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return {mrCancel, {}};
         return {mrOk, QStringToCp932(dlg.selectedFiles().first())};

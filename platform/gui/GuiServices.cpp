@@ -1,7 +1,7 @@
 #include "platform/gui/GuiServices.h"
 
 #include "platform/core/Cp932.h"
-#include "platform/core/Paths.h"
+#include "platform/core/QtPaths.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -11,13 +11,13 @@
 void GuiShell::OpenDocument(const std::string& cp932Target)
 {
     const QUrl url = IsWebAddress(cp932Target) ? QUrl(Cp932ToQString(cp932Target))
-                                               : QUrl::fromLocalFile(QFileInfo(NativePath(cp932Target)).absoluteFilePath());
+                                               : QUrl::fromLocalFile(QFileInfo(NativeQPath(cp932Target)).absoluteFilePath());
     QDesktopServices::openUrl(url);
 }
 
 void GuiSoundPlayer::PlayAsync(const std::string& cp932Path)
 {
-    if (QFileInfo(NativePath(cp932Path)).isFile())
+    if (QFileInfo(NativeQPath(cp932Path)).isFile())
         ProcessSoundPlayer::PlayAsync(cp932Path);
     else
         Beep();

@@ -3,6 +3,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Exception.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -19,6 +20,11 @@ std::string WithFile(std::string message, const QString& nativePath)
 bool BitmapFileExists(const QString& nativePath)
 {
     return !nativePath.isEmpty() && QFileInfo(nativePath).isFile();
+}
+
+bool BitmapFileExists(const std::string& nativePath)
+{
+    return BitmapFileExists(QFile::decodeName(QByteArray::fromStdString(nativePath)));
 }
 
 std::optional<QImage> ReadBitmapFile(const QString& nativePath)

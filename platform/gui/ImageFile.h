@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <string>
 
 // The file is there when a regular file (not a folder) of that name exists.
 bool BitmapFileExists(const QString& nativePath);
+bool BitmapFileExists(const std::string& nativePath);   // native path bytes, as NativePath gives them
 
 // Reads the bitmap file. A missing file gives no image (nothing is raised: skin files are optional).
 // A file that exists but is not a readable bitmap, or holds no pixels, raises Exception with a code

@@ -1,11 +1,11 @@
 #include "common/ArgEx.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/core/Files.h"
 #include "platform/core/Shell.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -87,10 +87,9 @@ TEST(AppendTextLine, AppendsWithCrLfAndCreatesTheFile)
     EXPECT_TRUE(AppendTextLine(name, "one"));
     EXPECT_TRUE(AppendTextLine(name, SJ("二")));
     EXPECT_TRUE(AppendTextLine(name, ""));
-    QFile f(dir.path() + QString::fromUtf8("/結果.txt"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray b = f.readAll();
-    EXPECT_EQ(std::string(b.constData(), static_cast<std::size_t>(b.size())), "one\r\n" + SJ("二") + "\r\n\r\n");
+    std::string bytes;
+    ASSERT_EQ(ReadWholeFileNative((dir.path() + QString::fromUtf8("/結果.txt")).toStdString(), bytes), TReadResult::Ok);
+    EXPECT_EQ(bytes, "one\r\n" + SJ("二") + "\r\n\r\n");
 
     EXPECT_FALSE(AppendTextLine(QStringToCp932(dir.path()) + "/no/such/folder/x.txt", "x"));
 }

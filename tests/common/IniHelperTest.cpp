@@ -1,10 +1,10 @@
 #include "common/IniHelper.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/core/Files.h"
 #include "platform/gui/Edits.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -42,11 +42,8 @@ struct FormX {
 
 std::string Read(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    const QByteArray b = f.readAll();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+    std::string bytes;
+    return ReadWholeFileNative(path.toStdString(), bytes) == TReadResult::Ok ? bytes : "<missing>";
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "common/TextUtils.h"
 
 #include "platform/core/Cp932.h"
-#include "platform/core/Paths.h"
+#include "platform/core/Files.h"
 #include "platform/core/Sound.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -40,11 +39,8 @@ public:
 
 std::string ReadFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    QByteArray b = f.readAll();
-    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+    std::string bytes;
+    return ReadWholeFileNative(path.toStdString(), bytes) == TReadResult::Ok ? bytes : "<missing>";
 }
 
 } // namespace
@@ -204,18 +200,7 @@ TEST(TextUtils, SaveFailsWithTheCreationMessageAndKeepsTheOldFile)
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.Message(), SJ("ファイル ") + missing + SJ(" を作成できません"));
     }
-
-    // A read-only folder: the target cannot be replaced, and its old bytes survive.
-    if (geteuid() != 0) {
-        const QString sub = dir.path() + "/ro";
-        QDir().mkdir(sub);
-        const std::string target = QStringToCp932(sub) + "/keep.txt";
-        SaveTextToFile(target, "old");
-        QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_THROW(SaveTextToFile(target, "new"), Exception);
-        QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(LoadTextFromFile(target), "old");
-    }
+    // A read-only folder, as root too: FilesTest.AReadOnlyFolderKeepsTheOldFile.
 }
 
 TEST(TextUtils, AFailedWriteKeepsTheOldFile)

@@ -1,4 +1,5 @@
 #include "platform/core/Cp932.h"
+#include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -20,11 +23,9 @@ protected:
     }
     std::string Get(const char* name) const
     {
-        QFile f(FDir.path() + "/" + name);
-        if (!f.open(QIODevice::ReadOnly))
-            return "<missing>";
-        const QByteArray b = f.readAll();
-        return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+        std::string bytes;
+        return ReadWholeFileNative((FDir.path() + "/" + name).toStdString(), bytes) == TReadResult::Ok ? bytes
+                                                                                                      : "<missing>";
     }
     QTemporaryDir FDir;
 };
@@ -100,6 +101,44 @@ TEST_F(IniFileTest, AnUnreadableFileIsNeverReplaced)
     TIniFile ini(Path("dir.ini"));
     EXPECT_THROW(ini.WriteString("S", "K", "V"), EIniFileException);
     EXPECT_TRUE(QFileInfo(FDir.path() + "/dir.ini").isDir());
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadToItsEndIsNeverReplaced)
+{
+    // It opens, but reading it fails: it reads as missing, and no write replaces it with what little
+    // could be seen.
+    ASSERT_EQ(::symlink("/proc/self/mem", (FDir.path() + "/mem.ini").toLocal8Bit().constData()), 0);
+    TIniFile ini(Path("mem.ini"));
+    EXPECT_EQ(ini.ReadString("S", "K", "default"), "default");
+    EXPECT_THROW(ini.WriteString("S", "K", "V"), EIniFileException);
+    EXPECT_TRUE(QFileInfo(FDir.path() + "/mem.ini").isSymLink());
+}
+
+// A line break in a section, key or value would end the line and start another (even a section
+// header): such writes are refused, with the write error, and the file stays as it was.
+TEST_F(IniFileTest, LineBreaksAreRefused)
+{
+    const std::string before = "[A]\r\nx=1\r\n";
+    Put("c.ini", before);
+    TIniFile ini(Path("c.ini"));
+    const struct {
+        std::string section, key, value;
+    } cases[] = {
+        {"A", "x", "2\r\n[B]\r\ny=3"}, {"A", "x", "2\n"}, {"A", "x", "\r"}, {"A", "y\nz", "1"},
+        {"A\r\n[C", "x", "1"},           {"A]\n[B", "k", "v"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ini.WriteString(c.section, c.key, c.value);
+            ADD_FAILURE() << "written: " << testing::PrintToString(c.value);
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.Message(), Path("c.ini") + SJ(" に書き込めません"));
+        }
+        EXPECT_EQ(Get("c.ini"), before);
+    }
+    EXPECT_EQ(ini.ReadString("B", "y", "none"), "none");
+    ini.WriteString("A", "x", "2 words\t");   // other control characters are plain bytes of the value
+    EXPECT_EQ(Get("c.ini"), "[A]\r\nx=2 words\t\r\n");
 }
 
 TEST_F(IniFileTest, AFailedWriteNamesTheFile)

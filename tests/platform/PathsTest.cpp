@@ -31,11 +31,12 @@ TEST(Paths, NativePathMatchesComponentsWithoutCase)
     Touch(dir.path() + "/BMP256/Stones/Stn01B.BMP");
     const std::string base = QStringToCp932(dir.path());
 
-    EXPECT_EQ(NativePath(base + "\\bmp256\\pal.bmp"), dir.path() + "/BMP256/Pal.BMP");
-    EXPECT_EQ(NativePath(base + "/BMP256\\stones\\STN01B.bmp"), dir.path() + "/BMP256/Stones/Stn01B.BMP");
-    EXPECT_EQ(NativePath(base + "\\bmp256\\"), dir.path() + "/BMP256/");
+    const std::string native = dir.path().toStdString();
+    EXPECT_EQ(NativePath(base + "\\bmp256\\pal.bmp"), native + "/BMP256/Pal.BMP");
+    EXPECT_EQ(NativePath(base + "/BMP256\\stones\\STN01B.bmp"), native + "/BMP256/Stones/Stn01B.BMP");
+    EXPECT_EQ(NativePath(base + "\\bmp256\\"), native + "/BMP256/");
     // Missing components stay as written, below an existing folder that is still matched.
-    EXPECT_EQ(NativePath(base + "\\bmp256\\New\\x.bmp"), dir.path() + "/BMP256/New/x.bmp");
+    EXPECT_EQ(NativePath(base + "\\bmp256\\New\\x.bmp"), native + "/BMP256/New/x.bmp");
     EXPECT_EQ(NativePath(""), "");
 }
 
@@ -45,7 +46,7 @@ TEST(Paths, NativePathDecodesBeforeTurningBackslashes)
     QTemporaryDir dir;
     const std::string name = SJ("表ソ.txt");
     Touch(dir.path() + "/" + Cp932ToQString(name));
-    EXPECT_EQ(NativePath(QStringToCp932(dir.path()) + "\\" + name), dir.path() + QString::fromUtf8("/表ソ.txt"));
+    EXPECT_EQ(NativePath(QStringToCp932(dir.path()) + "\\" + name), dir.path().toStdString() + "/表ソ.txt");
 }
 
 TEST(Paths, AppFileNameAndChangedExtension)

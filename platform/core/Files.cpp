@@ -1,0 +1,247 @@
+#include "platform/core/Files.h"
+
+#include "platform/core/Cp932.h"
+#include "platform/core/Paths.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+std::string WithName(const char* utf8Message, const std::string& cp932Name)
+{
+    std::string msg = SJ(utf8Message);
+    msg.replace(msg.find("%s"), 2, cp932Name);
+    return msg;
+}
+
+// The umask of the process, read without changing it (umask() can only be read by setting it, which
+// would race with other threads creating files).
+mode_t CurrentUmask()
+{
+    std::string status;
+    if (ReadWholeFileNative("/proc/self/status", status) == TReadResult::Ok) {
+        const std::size_t p = status.find("\nUmask:");
+        if (p != std::string::npos)
+            return static_cast<mode_t>(std::strtoul(status.c_str() + p + 7, nullptr, 8) & 0777);
+    }
+    return 022;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size, int& err)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+TReadResult ReadWholeFileNative(const std::string& nativePath, std::string& bytes)
+{
+    bytes.clear();
+    int fd;
+    do
+        fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TReadResult::Missing : TReadResult::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bool ok = true;
+    char chunk[kBufferSize];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return TReadResult::Failed;
+    }
+    return TReadResult::Ok;
+}
+
+TReadResult ReadWholeFile(const std::string& cp932Path, std::string& bytes)
+{
+    return ReadWholeFileNative(NativePath(cp932Path), bytes);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TAtomicFile
+
+TAtomicFile::TAtomicFile(const std::string& nativePath, int mode, const std::string& messageName)
+    : FTarget(nativePath)
+{
+    const std::string name = messageName.empty() ? Utf8ToCp932(nativePath) : messageName;
+    struct stat st {};
+    if (::lstat(FTarget.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(FTarget.c_str(), resolved) != nullptr)
+            FTarget = resolved;
+    }
+    const std::size_t slash = FTarget.rfind('/');
+    FFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : FTarget.substr(0, slash);
+
+    std::string tmpl = FTarget + ".XXXXXX";
+    FFd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (FFd < 0)
+        throw EFCreateError(WithName("ファイル %s を作成できません", name), errno);
+    FTemp = tmpl;
+
+    mode_t bits;
+    if (mode >= 0)
+        bits = static_cast<mode_t>(mode) & 07777;
+    else if (::stat(FTarget.c_str(), &st) == 0)
+        bits = st.st_mode & 07777;
+    else
+        bits = 0666 & ~CurrentUmask();
+    if (::fchmod(FFd, bits) != 0) {
+        const int err = errno;
+        Discard();
+        throw EFCreateError(WithName("ファイル %s を作成できません", name), err);
+    }
+    FBuffer.reserve(kBufferSize);
+}
+
+TAtomicFile::~TAtomicFile() { Discard(); }
+
+void TAtomicFile::Discard() noexcept
+{
+    if (FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
+    }
+    if (!FTemp.empty()) {
+        ::unlink(FTemp.c_str());
+        FTemp.clear();
+    }
+}
+
+void TAtomicFile::Fail(int errorCode)
+{
+    Discard();
+    FBuffer.clear();
+    throw EWriteError(SJ("ストリームへの書き込みエラー"), errorCode);
+}
+
+void TAtomicFile::Flush()
+{
+    if (FFd < 0)
+        Fail(EBADF);
+    int err = 0;
+    if (!WriteAll(FFd, FBuffer.data(), FBuffer.size(), err))
+        Fail(err);
+    FBuffer.clear();
+}
+
+void TAtomicFile::Write(std::string_view bytes)
+{
+    if (FFd < 0)
+        Fail(EBADF);
+    if (FBuffer.size() + bytes.size() <= kBufferSize) {
+        FBuffer.append(bytes);
+        return;
+    }
+    Flush();
+    if (bytes.size() < kBufferSize) {
+        FBuffer.append(bytes);
+        return;
+    }
+    int err = 0;
+    if (!WriteAll(FFd, bytes.data(), bytes.size(), err))
+        Fail(err);
+}
+
+void TAtomicFile::Commit()
+{
+    Flush();
+    int rc;
+    do
+        rc = ::fsync(FFd);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        Fail(errno);
+    rc = ::close(FFd);
+    FFd = -1;
+    if (rc != 0 && errno != EINTR)
+        Fail(errno);
+    if (::rename(FTemp.c_str(), FTarget.c_str()) != 0)
+        Fail(errno);
+    FTemp.clear();   // it is the target now
+
+    // The rename is an entry of the folder: flush the folder too, or a power cut can undo it. A file
+    // system that cannot flush a folder says EINVAL; there is nothing more to do there.
+    const int dir = ::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        throw EWriteError(SJ("ストリームへの書き込みエラー"), errno);
+    do
+        rc = ::fsync(dir);
+    while (rc != 0 && errno == EINTR);
+    const int err = errno;
+    ::close(dir);
+    if (rc != 0 && err != EINVAL && err != ENOTSUP)
+        throw EWriteError(SJ("ストリームへの書き込みエラー"), err);
+}
+
+void WriteFileAtomicNative(const std::string& nativePath, std::string_view bytes, int mode)
+{
+    TAtomicFile f(nativePath, mode);
+    f.Write(bytes);
+    f.Commit();
+}
+
+void WriteFileAtomic(const std::string& cp932Path, std::string_view bytes, int mode)
+{
+    TAtomicFile f(NativePath(cp932Path), mode, cp932Path);
+    f.Write(bytes);
+    f.Commit();
+}
+
+bool AppendToFile(const std::string& cp932Path, std::string_view bytes)
+{
+    const std::string path = NativePath(cp932Path);
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    int err = 0;
+    const bool written = WriteAll(fd, bytes.data(), bytes.size(), err);
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
+}
+
+bool FileExists(const std::string& cp932Path)
+{
+    const std::string path = NativePath(cp932Path);
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}

@@ -1,0 +1,243 @@
+// Whole-file reading, the replacing write (temporary file, modes, links, failures), appending, and the
+// one line splitter.
+#include "platform/core/Cp932.h"
+#include "platform/core/Files.h"
+#include "platform/core/StringList.h"
+#include "platform/core/TextLines.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    QTemporaryDir FDir;
+
+    std::string Native(const char* name) const { return FDir.filePath(name).toStdString(); }
+    std::string Read(const char* name) const
+    {
+        std::string bytes;
+        return ReadWholeFileNative(Native(name), bytes) == TReadResult::Ok ? bytes : "<unread>";
+    }
+    mode_t ModeOf(const char* name) const
+    {
+        struct stat st {};
+        return ::stat(Native(name).c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    QStringList Entries() const { return QDir(FDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden); }
+};
+
+} // namespace
+
+TEST_F(FilesTest, ReadsWholeFilesAndTellsMissingFromUnreadable)
+{
+    std::string big;
+    for (int i = 0; i < 300000; ++i)   // several read chunks
+        big += static_cast<char>(i * 7);
+    WriteFileAtomicNative(Native("big.bin"), big);
+    std::string bytes = "stale";
+    EXPECT_EQ(ReadWholeFileNative(Native("big.bin"), bytes), TReadResult::Ok);
+    EXPECT_EQ(bytes, big);
+
+    WriteFileAtomicNative(Native("empty"), "");
+    EXPECT_EQ(ReadWholeFileNative(Native("empty"), bytes), TReadResult::Ok);
+    EXPECT_EQ(bytes, "");
+
+    bytes = "stale";
+    EXPECT_EQ(ReadWholeFileNative(Native("missing"), bytes), TReadResult::Missing);
+    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(ReadWholeFileNative(Native("missing/below"), bytes), TReadResult::Missing);
+    EXPECT_EQ(ReadWholeFileNative(Native("big.bin/below"), bytes), TReadResult::Missing);
+
+    // Opened, but the read itself fails: a folder, and a file whose every read is an I/O error.
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("folder"));
+    EXPECT_EQ(ReadWholeFileNative(Native("folder"), bytes), TReadResult::Failed);
+    EXPECT_EQ(ReadWholeFileNative("/proc/self/mem", bytes), TReadResult::Failed);
+    EXPECT_EQ(bytes, "");
+
+    // The program's path form: "\" separators and another letter case find the file.
+    EXPECT_EQ(ReadWholeFile(QStringToCp932(FDir.path()) + "\\BIG.BIN", bytes), TReadResult::Ok);
+    EXPECT_EQ(bytes.size(), big.size());
+}
+
+TEST_F(FilesTest, ReplacesTheTargetAndLeavesNoTemporaryFile)
+{
+    WriteFileAtomicNative(Native("a.idx"), "old");
+    WriteFileAtomicNative(Native("a.idx"), "new bytes");
+    EXPECT_EQ(Read("a.idx"), "new bytes");
+    EXPECT_EQ(Entries(), QStringList{"a.idx"});
+
+    // Streamed in pieces larger and smaller than the buffer.
+    std::string expected;
+    {
+        TAtomicFile f(Native("a.idx"));
+        for (int i = 0; i < 50; ++i) {
+            const std::string piece(static_cast<std::size_t>(i * i * 53), static_cast<char>('a' + i % 26));
+            f.Write(piece);
+            expected += piece;
+        }
+        EXPECT_EQ(Read("a.idx"), "new bytes");   // untouched until the commit
+        f.Commit();
+    }
+    EXPECT_EQ(Read("a.idx"), expected);
+    EXPECT_EQ(Entries(), QStringList{"a.idx"});
+
+    // Given up before the commit: the target stays and the temporary file goes.
+    {
+        TAtomicFile f(Native("a.idx"));
+        f.Write("never");
+    }
+    EXPECT_EQ(Read("a.idx"), expected);
+    EXPECT_EQ(Entries(), QStringList{"a.idx"});
+}
+
+TEST_F(FilesTest, FileModes)
+{
+    // Asked for: the accounts file is the owner's alone, whatever the umask and the old file's mode.
+    WriteFileAtomicNative(Native("accounts"), "x");
+    ASSERT_EQ(::chmod(Native("accounts").c_str(), 0644), 0);
+    WriteFileAtomicNative(Native("accounts"), "secret", 0600);
+    EXPECT_EQ(ModeOf("accounts"), 0600u);
+
+    // Kept: a replaced file keeps its mode, not the temporary file's 0600.
+    ASSERT_EQ(::chmod(Native("accounts").c_str(), 0640), 0);
+    WriteFileAtomicNative(Native("accounts"), "again");
+    EXPECT_EQ(ModeOf("accounts"), 0640u);
+
+    // New: what any new file gets under the umask.
+    const mode_t saved = ::umask(027);
+    WriteFileAtomicNative(Native("new.ini"), "x");
+    ::umask(saved);
+    EXPECT_EQ(ModeOf("new.ini"), 0640u);
+}
+
+TEST_F(FilesTest, ALinkedTargetIsReplacedWhereTheLinkPoints)
+{
+    WriteFileAtomicNative(Native("real.ini"), "old");
+    ASSERT_EQ(::symlink(Native("real.ini").c_str(), Native("link.ini").c_str()), 0);
+    WriteFileAtomicNative(Native("link.ini"), "new");
+    struct stat st {};
+    ASSERT_EQ(::lstat(Native("link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Read("real.ini"), "new");
+}
+
+TEST_F(FilesTest, FailuresKeepTheOldFile)
+{
+    try {
+        WriteFileAtomicNative(Native("no/such/folder/x"), "x");
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.ErrorCode(), ENOENT);
+        EXPECT_EQ(e.Message(), SJ("ファイル ") + Native("no/such/folder/x") + SJ(" を作成できません"));
+    }
+    try {
+        WriteFileAtomic(QStringToCp932(FDir.path()) + "\\no\\x", "x");
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {   // the program's form of the name, as it was given
+        EXPECT_EQ(e.Message(), SJ("ファイル ") + QStringToCp932(FDir.path()) + "\\no\\x" + SJ(" を作成できません"));
+    }
+
+    // A folder in the target's place: the rename fails at the commit and the folder stays.
+    ASSERT_TRUE(QDir(FDir.path()).mkpath("taken/inside"));
+    EXPECT_THROW(WriteFileAtomicNative(Native("taken"), "x"), EWriteError);
+    EXPECT_TRUE(QFileInfo(FDir.filePath("taken/inside")).isDir());
+    EXPECT_EQ(Entries(), QStringList{"taken"});
+}
+
+// A folder the writer may not write to. Root may write anywhere, so as root the write runs in a child
+// process that has given up root for the "nobody" account; the folder is root's and not writable by it.
+TEST_F(FilesTest, AReadOnlyFolderKeepsTheOldFile)
+{
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("ro"));
+    const std::string folder = Native("ro");
+    const std::string target = folder + "/keep.txt";
+    WriteFileAtomicNative(target, "old");
+    ASSERT_EQ(::chmod(FDir.path().toLocal8Bit().constData(), 0755), 0);   // so "nobody" can reach it
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+
+    if (::geteuid() != 0) {
+        EXPECT_THROW(WriteFileAtomicNative(target, "new"), EFCreateError);
+    } else {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int code = 3;
+            if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+                try {
+                    WriteFileAtomicNative(target, "new");
+                    code = 1;   // written: the test fails
+                } catch (const EFCreateError& e) {
+                    code = e.ErrorCode() == EACCES ? 0 : 2;
+                } catch (...) {
+                    code = 2;
+                }
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write went through, 2: another error, 3: no nobody account";
+    }
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(Read("ro/keep.txt"), "old");
+    EXPECT_EQ(QDir(FDir.filePath("ro")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
+}
+
+TEST_F(FilesTest, AppendsAndTellsWhetherAFileExists)
+{
+    const std::string path = QStringToCp932(FDir.path()) + "/log.txt";
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_TRUE(AppendToFile(path, "a\r\n"));
+    EXPECT_TRUE(AppendToFile(path, "b\r\n"));
+    EXPECT_EQ(Read("log.txt"), "a\r\nb\r\n");
+    EXPECT_TRUE(FileExists(QStringToCp932(FDir.path()) + "\\LOG.TXT"));
+    EXPECT_TRUE(FileExists(QStringToCp932(FDir.path())));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(AppendToFile(QStringToCp932(FDir.path()) + "/no/log.txt", "x"));
+}
+
+TEST(TextLines, LineEnds)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\rc", {"a", "b", "c"}},
+        {"\r\n", {""}},
+        {"\n\r", {"", ""}},              // LF then CR: two line ends
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\n\n", {"a", ""}},
+        {"\x95\r\n", {"\x95"}},          // a cut double-byte character does not hide the line end
+        {std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (std::string_view line : SplitLines(c.text))
+            got.emplace_back(line);
+        EXPECT_EQ(got, c.lines) << testing::PrintToString(c.text);
+        TStringList list;
+        list.SetText(c.text);
+        std::vector<std::string> fromList;
+        for (int i = 0; i < list.Count(); ++i)
+            fromList.push_back(list[i]);
+        EXPECT_EQ(fromList, c.lines) << testing::PrintToString(c.text);
+    }
+}
