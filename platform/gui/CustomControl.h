@@ -3,6 +3,7 @@
 // never erases: invalidated rectangles are repainted by the hook, and outside the update region the
 // screen keeps its pixels. The canvas draws into the control's screen image, which is what the
 // window shows; during the paint hook the canvas is clipped to the update region.
+#include "platform/core/Events.h"
 #include "platform/core/Types.h"
 #include "platform/gui/Canvas.h"
 
@@ -27,8 +28,6 @@ constexpr unsigned short Back = 0x08, Tab = 0x09, Return = 0x0D, Escape = 0x1B, 
                          Down = 0x28, Insert = 0x2D, Delete = 0x2E, F1 = 0x70;
 }
 
-// The notify event: its argument is the control that raises it.
-using TNotifyEvent = std::function<void(QObject* Sender)>;
 // Key-down: Key is a virtual-key code (letters and digits as their capital ASCII code); a handler may
 // set it to 0.
 using TKeyEvent = std::function<void(QObject* Sender, unsigned short& Key, TShiftState Shift)>;
