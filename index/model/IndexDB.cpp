@@ -79,6 +79,24 @@ std::string FinalBoardState(const TMoveList& Moves)
     return FinalBoardState(Moves, *scratch);
 }
 
+std::string CategoryNameError(std::string_view Name)
+{
+    if (Name.empty())
+        return SJ("分類名がありません");
+    // The reader looks at bytes: a "]", ":", CR or LF byte counts wherever it stands, even after a lead
+    // byte. The message names the whole character that holds it.
+    for (std::size_t i = 0; i < Name.size(); i += CharLength(Name, i)) {
+        const std::string_view ch = Name.substr(i, CharLength(Name, i));
+        if (ch.find_first_of("\r\n") != std::string_view::npos)
+            return SJ("分類名に改行は使えません");
+        if (ch.find_first_of("]:") != std::string_view::npos)
+            return SJ("分類名「") + std::string(Name) + SJ("」には「") + std::string(ch) +
+                   SJ("」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」になる文字は索引ファイルから"
+                      "読み戻せません）");
+    }
+    return std::string();
+}
+
 std::string FoldCategoryName(std::string_view Name)
 {
     std::string key(Name);
@@ -300,6 +318,10 @@ TIndexList* TIndexManager::FindOrAddCategory(const std::string& Name)
     auto found = FByName.find(key);
     if (found != FByName.end())
         return found->second;
+    // Every name in the index came through here, so every name the writer meets reads back.
+    std::string error = CategoryNameError(Name);
+    if (!error.empty())
+        throw EIndexNameError(error);
     int index = FCategories->Add(Name);
     auto* list = static_cast<TIndexList*>(FCategories->Objects(index));
     FByName.emplace(std::move(key), list);
@@ -389,6 +411,11 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
 
 void TIndexManager::SaveToFile(const std::string& FileName, bool Scramble) const
 {
+    for (int i = 0; i < FCategories->Count(); ++i) {
+        std::string error = CategoryNameError(FCategories->Strings(i));
+        if (!error.empty())
+            throw EIndexNameError(error);
+    }
     std::string text;
     text.reserve(1 << 16);
     auto sink = [&text](std::string_view line) {

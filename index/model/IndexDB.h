@@ -12,6 +12,7 @@
 // also takes a lone LF or CR. The whole file may be scrambled (a plain file begins with "[").
 #include "board/model/movelist.h"
 #include "common/ObjStrList.h"
+#include "platform/core/Exception.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Types.h"
 
@@ -22,6 +23,19 @@
 #include <vector>
 
 class TMngMove;
+
+// A category name that the index file could not carry: it would not read back as the same category.
+class EIndexNameError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Empty when Name is a category name the index file carries and reads back as it is; otherwise the
+// message (code page 932) that says which character is in the way. A header line is "[" + name + "]"
+// and reads back only when its first "]" byte is its last byte, the name ends at its first ":", and a
+// line ends at CR or LF: so a name must not hold the byte "]" (0x5D, also the second byte of characters
+// such as ゾ, 転 and 江), ":", CR or LF. The empty name is no name at all.
+std::string CategoryNameError(std::string_view Name);
 
 // The region of a new entry and of the index window's boards: columns 9..19, rows 1..11.
 constexpr TRect DefaultIndexRegion{9, 1, 19, 11};
@@ -92,7 +106,8 @@ public:
     // index is cleared first, and an empty file leaves it empty. Errors propagate, keeping what was read.
     void LoadFromFile(const std::string& FileName);
     // Writes the index, scrambled as a whole when Scramble is true, by the atomic file write (a failed
-    // save leaves the old file). Errors propagate; the index is unchanged.
+    // save leaves the old file). A category name the file could not carry raises EIndexNameError before
+    // anything is written. Errors propagate; the index is unchanged.
     void SaveToFile(const std::string& FileName, bool Scramble) const;
 
     // True after a load that did not read the whole file: it stopped on an error, the file existed but
@@ -108,7 +123,8 @@ public:
     TIndexList* CategoryAt(int Index) const;   // nullptr when out of range
 
     // nullptr for an empty name; else the category of that name (ASCII case ignored), appended empty at
-    // the end when there is none.
+    // the end when there is none. A name that the file could not carry (CategoryNameError) is refused
+    // with EIndexNameError and nothing is added.
     TIndexList* FindOrAddCategory(const std::string& Name);
     // Entries over all categories.
     int TotalCount() const;

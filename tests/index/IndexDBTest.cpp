@@ -313,6 +313,78 @@ TEST_F(IndexFile, SaveErrorsPropagate)
     EXPECT_THROW(index.SaveToFile(QStringToCp932(dir.filePath("no/such/folder/x.idx")), false), Exception);
 }
 
+// A name the file cannot carry is refused where it is added, so it never reaches a save: the file of
+// "A" and "ゾーン" used to read back as one category whose entry had lost its move 1.
+TEST_F(IndexFile, CategoryNamesThatWouldNotReadBackAreRefused)
+{
+    TIndexManager index;
+    index.FindOrAddCategory("A")->AddEntry()->FMoves.SetMove(1, MakeMoveInfo(4, 4, 1, 1, 0));
+    try {
+        index.FindOrAddCategory(SJ("ゾーン"));
+        ADD_FAILURE() << "added";
+    } catch (const EIndexNameError& e) {
+        EXPECT_EQ(e.Message(), SJ("分類名「ゾーン」には「ゾ」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」に"
+                                  "なる文字は索引ファイルから読み戻せません）"));
+    }
+    EXPECT_EQ(index.CategoryCount(), 1);
+
+    TIndexManager back;
+    back.LoadFromFile(Write("a.idx", SavedText(index, false)));
+    EXPECT_FALSE(back.LoadIncomplete());
+    ASSERT_EQ(Names(back), std::vector<std::string>{"A"});
+    ASSERT_EQ(back.TotalCount(), 1);
+    EXPECT_EQ(back.GetItem(0)->FMoves.GetMove(1), MakeMoveInfo(4, 4, 1, 1, 0));
+
+    for (const std::string& bad : {std::string("]"), std::string("a]"), std::string(":"), std::string("a:3"),
+                                    SJ("転"), SJ("江"), std::string("a\r"), std::string("\nb"),
+                                    std::string("\x83:"), std::string("\x83\r")}) {
+        EXPECT_THROW(index.FindOrAddCategory(bad), EIndexNameError) << testing::PrintToString(bad);
+        EXPECT_FALSE(CategoryNameError(bad).empty());
+    }
+    EXPECT_EQ(CategoryNameError("a\nb"), SJ("分類名に改行は使えません"));
+    EXPECT_EQ(index.FindOrAddCategory(""), nullptr);
+    EXPECT_EQ(index.CategoryCount(), 1);
+}
+
+// The rule is exact over every name of one and two bytes: a name is accepted exactly when it reads back
+// from a saved file as that name.
+TEST_F(IndexFile, EveryAcceptedNameReadsBackAndEveryRefusedOneWouldNot)
+{
+    std::vector<std::string> names;
+    for (int a = 0; a < 256; ++a) {
+        names.emplace_back(1, static_cast<char>(a));
+        if (IsLeadByte(static_cast<unsigned char>(a)))
+            for (int b = 0; b < 256; ++b)
+                names.push_back(std::string{static_cast<char>(a), static_cast<char>(b)});
+    }
+    TIndexManager index;
+    std::vector<std::string> accepted, refused;
+    for (const std::string& name : names) {
+        if (CategoryNameError(name).empty()) {
+            if (index.FindOrAddCategory(name)->Count() == 0) {   // "a" and "A" are one category
+                index.FindOrAddCategory(name)->AddEntry();
+                accepted.push_back(name);
+            }
+        } else {
+            EXPECT_THROW(index.FindOrAddCategory(name), EIndexNameError);
+            refused.push_back(name);
+        }
+    }
+    TIndexManager back;
+    back.LoadFromFile(Write("all.idx", SavedText(index, false)));
+    EXPECT_FALSE(back.LoadIncomplete());
+    EXPECT_EQ(Names(back), accepted);
+    EXPECT_EQ(back.TotalCount(), static_cast<int>(accepted.size()));
+
+    // Each refused name, written by hand as the only category of a file, does not come back as itself.
+    ASSERT_EQ(refused.size(), 4u + 60u * 4u);   // "]", ":", CR, LF alone and after each lead byte
+    for (const std::string& name : refused) {
+        TIndexManager one;
+        one.LoadFromFile(Write("one.idx", "[" + name + "]\r\n9,1,19,11\r\n\r\nBoard=,\r\n"));
+        EXPECT_NE(Names(one), std::vector<std::string>{name}) << testing::PrintToString(name);
+    }
+}
+
 TEST(IndexManager, GlobalIndexAndRemoval)
 {
     TIndexManager index;
