@@ -13,7 +13,7 @@
 
 #include <malloc.h>
 
-#include <QDir>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -62,9 +62,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Files of this run, in a folder of its own that goes with the run: two runs at once never share one.
 std::string TempPath(const char* name)
 {
-    return QStringToCp932(QDir::temp().filePath(QString("kov_bench_") + name));
+    static QTemporaryDir dir;
+    if (!dir.isValid())
+        std::abort();
+    return QStringToCp932(dir.filePath(name));
 }
 
 // A plausible entry: 12 to 20 moves on distinct points of the upper-right region, alternating

@@ -13,10 +13,11 @@ TEST(GoboardPicture, NineteenLinesWithTheGeneratedSkin)
 {
     ResetSkin();
     const std::string skin = std::string(KOV_BIN_DIR) + "/BMP256";
-    const bool haveSkin = QFileInfo(QString::fromStdString(skin + "/Board.cfg")).exists();
+    // The build always draws the skin beside the programs: a missing one is a fault, not a reason to
+    // paint plain discs and pass.
+    ASSERT_TRUE(QFileInfo(QString::fromStdString(skin + "/Board.cfg")).exists()) << "no skin in " << skin;
     auto b = ShownBoard(400, 420, false);
-    if (haveSkin)
-        b->SetImageFolder(skin);
+    b->SetImageFolder(skin);
     AddMoves(*b, {{16, 4}, {4, 16}, {17, 16}, {4, 3}, {15, 17}, {3, 5}, {10, 10}});
     b->SetMoveno(7);
     auto label = [&](int x, int y, const std::string& text) {
@@ -31,10 +32,8 @@ TEST(GoboardPicture, NineteenLinesWithTheGeneratedSkin)
     label(14, 4, "@V" + SJ("①②"));
     b->Redraw();
     PaintNow(*b);
-    if (haveSkin) {
-        EXPECT_GT(b->StoneSize(), 0);
-        EXPECT_TRUE(goboard::BoardBitmap != nullptr);
-    }
+    EXPECT_GT(b->StoneSize(), 0);
+    EXPECT_TRUE(goboard::BoardBitmap != nullptr);
     const QString out = QDir(QString::fromStdString(std::string(KOV_BIN_DIR) + "/../tests")).absoluteFilePath("board-19.png");
     ASSERT_TRUE(b->BackBuffer()->Image().save(out, "PNG"));
     // A corner of the board four times larger, to judge stone edges and the centring of numbers.

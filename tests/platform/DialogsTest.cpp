@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QTimer>
 
 TEST(Dialogs, RecorderCapturesAndAnswersFromTheScript)
@@ -95,21 +97,53 @@ TEST(Dialogs, RecorderKeepsTheEventLoopRunningWhileABoxIsUp)
     EXPECT_EQ(rec.Requests.size(), 2u);
 }
 
+namespace {
+
+// Once a modal box is up, hands it to answer when it is a Box. Whatever answer does (a failed ASSERT
+// returns from it early), a box still up afterwards is rejected, and another kind of box is rejected at
+// once: a failing check never leaves a box waiting for a click until the test times out.
+template <class Box, class Answer>
+void AnswerModalBox(Answer answer)
+{
+    auto* poll = new QTimer;
+    QDeadlineTimer deadline(5000);
+    QObject::connect(poll, &QTimer::timeout, [poll, deadline, answer] {
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            if (deadline.hasExpired()) {
+                ADD_FAILURE() << "no modal box came up";
+                poll->deleteLater();
+                poll->stop();
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (auto* box = qobject_cast<Box*>(modal.data()))
+            answer(box);
+        else
+            ADD_FAILURE() << "another modal box: " << modal->metaObject()->className();
+        if (auto* dialog = qobject_cast<QDialog*>(modal.data()); dialog != nullptr && dialog->isVisible())
+            dialog->reject();
+    });
+    poll->start(5);
+}
+
+} // namespace
+
 TEST(Dialogs, RealBoxesAnswerWithTheButtonPressed)
 {
     // Press "No" on the real message box once it is up.
-    QTimer::singleShot(0, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+    AnswerModalBox<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->text(), QString::fromUtf8("表示 <b>x</b>"));
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
-        box->button(QMessageBox::No)->click();
+        QAbstractButton* no = box->button(QMessageBox::No);
+        ASSERT_NE(no, nullptr);
+        no->click();
     });
     EXPECT_EQ(MessageDlg(SJ("表示 <b>x</b>"), mtConfirmation, mbYesNo), mrNo);
 
-    QTimer::singleShot(0, [] {
-        auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
+    AnswerModalBox<QInputDialog>([](QInputDialog* dlg) {
         dlg->setTextValue(QString::fromUtf8("黒"));
         dlg->accept();
     });
