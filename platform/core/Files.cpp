@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -244,4 +245,29 @@ bool FileExists(const std::string& cp932Path)
     const std::string path = NativePath(cp932Path);
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+std::string FOpenErrorMessage(const std::string& cp932Name) { return WithName("ファイル %s は開けません", cp932Name); }
+
+bool DeleteFile(const std::string& cp932Path)
+{
+    const std::string path = NativePath(cp932Path);
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+bool SameFile(const std::string& cp932A, const std::string& cp932B)
+{
+    if (cp932A.empty() || cp932B.empty())
+        return false;
+    const std::string a = NativePath(cp932A), b = NativePath(cp932B);
+    struct stat sa {}, sb {};
+    const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
+    if (hasA && hasB)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (hasA || hasB)
+        return false;
+    std::error_code ea, eb;
+    const auto absA = std::filesystem::absolute(a, ea).lexically_normal();
+    const auto absB = std::filesystem::absolute(b, eb).lexically_normal();
+    return !ea && !eb && absA == absB;
 }

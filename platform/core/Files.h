@@ -33,6 +33,14 @@ private:
     int FErrorCode;
 };
 
+// A file could not be opened for reading: "ファイル %s は開けません".
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};
+// The message of EFOpenError for a file name.
+std::string FOpenErrorMessage(const std::string& cp932Name);
+
 enum class TReadResult {
     Ok,        // bytes holds the whole file
     Missing,   // there is no file of that name
@@ -93,3 +101,11 @@ bool AppendToFile(const std::string& cp932Path, std::string_view bytes);
 
 // Whether something of that name exists (a file, a folder or anything else).
 bool FileExists(const std::string& cp932Path);
+
+// Deletes the file; false when nothing was deleted (a missing file included).
+bool DeleteFile(const std::string& cp932Path);
+
+// Whether two names lead to one file: when both exist, the same file on the same device (links and
+// other spellings of the path included); when neither exists, the same absolute path. An empty name is
+// no file.
+bool SameFile(const std::string& cp932A, const std::string& cp932B);

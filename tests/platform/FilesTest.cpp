@@ -241,3 +241,25 @@ TEST(TextLines, LineEnds)
         EXPECT_EQ(fromList, c.lines) << testing::PrintToString(c.text);
     }
 }
+
+TEST(Files, DeleteAndSameFile)
+{
+    QTemporaryDir dir;
+    const std::string base = QStringToCp932(dir.path());
+    ASSERT_TRUE(AppendToFile(base + "/a.idx", "x"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
+    ASSERT_EQ(::symlink((dir.path() + "/a.idx").toLocal8Bit().constData(), (dir.path() + "/link.idx").toLocal8Bit().constData()), 0);
+    EXPECT_TRUE(SameFile(base + "/a.idx", base + "/a.idx"));
+    EXPECT_TRUE(SameFile(base + "/a.idx", base + "\\A.IDX"));          // another spelling of the name
+    EXPECT_TRUE(SameFile(base + "/a.idx", base + "/sub/../a.idx"));
+    EXPECT_TRUE(SameFile(base + "/link.idx", base + "/a.idx"));        // a link to it
+    EXPECT_FALSE(SameFile(base + "/a.idx", base + "/b.idx"));          // one missing
+    EXPECT_TRUE(SameFile(base + "/new.txt", base + "/./new.txt"));     // neither exists: the same path
+    EXPECT_FALSE(SameFile(base + "/new.txt", base + "/other.txt"));
+    EXPECT_FALSE(SameFile("", ""));
+
+    EXPECT_TRUE(DeleteFile(base + "\\A.idx"));
+    EXPECT_FALSE(FileExists(base + "/a.idx"));
+    EXPECT_FALSE(DeleteFile(base + "/a.idx"));
+    EXPECT_EQ(FOpenErrorMessage("x.txt"), SJ("ファイル x.txt は開けません"));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Our own joseki server program (build/bin/joseki-server) run for a test: an account made with
+// --add-account in a folder of its own, then the server started on a port it picks (--port 0) on
+// 127.0.0.1, stopped with SIGTERM when the object goes.
+#include <string>
+#include <sys/types.h>
+
+class ServerProcess {
+public:
+    // Starts the server with one account; Port() is 0 when it did not start (Error() says why).
+    ServerProcess(const std::string& account, const std::string& password);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int Port() const { return FPort; }
+    std::string Error() const;   // the server's standard error so far
+
+private:
+    std::string FDir;
+    pid_t FPid = -1;
+    int FPort = 0;
+};

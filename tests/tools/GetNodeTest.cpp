@@ -1,0 +1,443 @@
+// The batch node-search tool: runs over real loopback TCP against the scriptable server, the merge, the
+// rewrite, the file boxes and their settings file.
+#include "tools/getnode.h"
+
+#include "board/model/movelist.h"
+#include "common/LineProtocol.h"
+#include "index/model/IndexDB.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "platform/gui/ClientSocket.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Edits.h"
+#include "platform/gui/Timer.h"
+#include "support/FakeServer.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ReadFile(const std::string& cp932Path)
+{
+    std::string bytes;
+    return ReadWholeFile(cp932Path, bytes) == TReadResult::Ok ? bytes : "<missing>";
+}
+
+std::string Text(const QLabel* label) { return QStringToCp932(label->text()); }
+
+// Category A: black at D4 (white to move next), then black D4 and white C6 (black next). Category B: an
+// entry without moves, and one of set-up stones only whose last one is black.
+void WriteSampleIndex(const std::string& fileName)
+{
+    TIndexManager index;
+    TIndexList* a = index.FindOrAddCategory("A");
+    a->AddEntry()->FMoves.SetMove(-1, MakeMoveInfo(4, 4, 1, 1, 0));
+    TIndexListItem* a1 = a->AddEntry();
+    a1->FMoves.SetMove(-1, MakeMoveInfo(4, 4, 1, 1, 0));
+    a1->FMoves.SetMove(-1, MakeMoveInfo(3, 6, 2, 2, 0));
+    TIndexList* b = index.FindOrAddCategory("B");
+    b->AddEntry();
+    TIndexListItem* b1 = b->AddEntry();
+    b1->FMoves.SetMove(-1, MakeMoveInfo(3, 3, 2, 0, 0));
+    b1->FMoves.SetMove(-1, MakeMoveInfo(16, 4, 1, 0, 0));
+    index.SaveToFile(fileName, false);
+}
+
+// What the tool sends for the sample index, in order.
+const char* const SampleQuestions[] = {
+    "+SEARCHNODE\n+DD,\n-1\n",
+    "+SEARCHNODE\n+DD,CF\n-0\n",
+    "+SEARCHNODE\n+,\n-0\n",
+    "+SEARCHNODE\n+PD,CC\n-1\n",
+};
+
+std::string FoundAnswer(int node) { return FakeServer::Frame({"NOERROR", "SEARCHNODE", "0", std::to_string(node), "0"}); }
+std::string StoredFound(int node) { return "+NOERROR\t+SEARCHNODE\t+0\t+" + std::to_string(node) + "\t-0"; }
+
+struct GetNode : ::testing::Test {
+    QTemporaryDir dir;
+    std::string base, indexFile, resultFile;
+    FakeServer server;
+    DialogRecorder boxes;
+    std::unique_ptr<TFormGetNode> form;
+    std::atomic<int> searches{0};
+    std::mutex timesLock;
+    std::vector<std::chrono::steady_clock::time_point> questionTimes;
+
+    void SetUp() override
+    {
+        base = QStringToCp932(dir.path());
+        indexFile = base + "/x.idx";
+        resultFile = base + "/result.txt";
+        WriteSampleIndex(indexFile);
+        // Logins succeed; every search question is answered with node 100, 101, ... in order.
+        server.SetResponder([this](const FakeServer::TRequest& r) -> std::string {
+            const std::vector<std::string> lines = MessageLines(r.Text);
+            if (lines.empty())
+                return {};
+            if (lines[0] == "+LOGIN")
+                return FakeServer::Frame({"NOERROR", "LOGIN", "0"});
+            if (lines[0] == "+SEARCHNODE") {
+                std::lock_guard<std::mutex> lock(timesLock);
+                questionTimes.push_back(std::chrono::steady_clock::now());
+                return FoundAnswer(100 + searches++);
+            }
+            return {};
+        });
+        form = std::make_unique<TFormGetNode>(nullptr, base + "/mksearch.ini");
+        form->edHost->SetEditText("127.0.0.1");
+        form->edPort->setValue(server.Port());
+        form->edAccount->SetEditText("tester");
+        form->edPassword->SetEditText("pw;1");
+        form->edIndexFileName->SetEditText(indexFile);
+        form->edSaveFileName->SetEditText(resultFile);
+    }
+
+    // Runs the tool modally as the debug menu does, pressing "開始" from inside; true when the window
+    // closed by itself before the time ran out.
+    bool RunModal(int timeoutMs = 10000)
+    {
+        bool timedOut = false;
+        QTimer::singleShot(0, form.get(), [this] { QTest::mouseClick(form->Button2, Qt::LeftButton); });
+        QTimer::singleShot(timeoutMs, form.get(), [&] {
+            timedOut = true;
+            form->reject();
+        });
+        form->Execute();
+        return !timedOut;
+    }
+
+    std::string ExpectedWire() const
+    {
+        std::string wire = "+LOGIN\n+tester\n+pw;1\n-100\n";
+        for (const char* q : SampleQuestions)
+            wire += q;
+        return wire;
+    }
+    std::string ExpectedResult() const
+    {
+        std::string text;
+        for (int i = 0; i < 4; ++i)
+            text += std::to_string(i) + "=" + StoredFound(100 + i) + "\r\n";
+        return text;
+    }
+    std::vector<std::string> BoxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const TDialogRequest& r : boxes.Requests)
+            texts.push_back(r.Text);
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(GetNode, ARunAsksEveryEntryInOrderOneAtATimeAndWritesTheResultFile)
+{
+    ASSERT_TRUE(AppendToFile(resultFile, "an old line\r\n"));   // deleted when the run starts
+    server.SetAnswerDelay(150ms);
+    EXPECT_EQ(Text(form->lbConState), SJ("未接続"));
+    ASSERT_TRUE(RunModal());
+
+    EXPECT_EQ(server.Received(0), ExpectedWire());
+    EXPECT_EQ(ReadFile(resultFile), ExpectedResult());
+    // Each question leaves only after the answer to the one before it.
+    ASSERT_EQ(questionTimes.size(), 4u);
+    for (std::size_t i = 1; i < questionTimes.size(); ++i)
+        EXPECT_GE(questionTimes[i] - questionTimes[i - 1], 150ms) << i;
+    ASSERT_EQ(boxes.Requests.size(), 1u);
+    EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
+    EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Message);
+    EXPECT_EQ(Text(form->lbCount), "3");
+    EXPECT_EQ(Text(form->lbConState), SJ("接続済"));
+}
+
+TEST_F(GetNode, AnswersInPiecesWithCrLfAreWrittenOnceWithoutTheirCr)
+{
+    server.SetPieces(3, 2ms);
+    server.SetCrLf(true);
+    ASSERT_TRUE(RunModal());
+    EXPECT_EQ(ReadFile(resultFile), ExpectedResult());
+    EXPECT_EQ(server.Received(0), ExpectedWire());
+}
+
+TEST_F(GetNode, ErrorAnswersAreWrittenLikeAnyOther)
+{
+    server.SetResponder([](const FakeServer::TRequest& r) -> std::string {
+        const std::vector<std::string> lines = MessageLines(r.Text);
+        if (lines[0] == "+LOGIN")
+            return FakeServer::Frame({"NOERROR", "LOGIN", "0"});
+        if (lines[1] == "+,")
+            return FakeServer::Frame({"ERROR", "SEARCHNODE", "-2"});
+        return FakeServer::Frame({"NOERROR", "SEARCHNODE", "0"});   // nothing found
+    });
+    ASSERT_TRUE(RunModal());
+    EXPECT_EQ(ReadFile(resultFile), "0=+NOERROR\t+SEARCHNODE\t-0\r\n"
+                                    "1=+NOERROR\t+SEARCHNODE\t-0\r\n"
+                                    "2=+ERROR\t+SEARCHNODE\t--2\r\n"
+                                    "3=+NOERROR\t+SEARCHNODE\t-0\r\n");
+}
+
+TEST_F(GetNode, AResultFileThatCannotBeWrittenIsReportedAfterTheEnd)
+{
+    form->edSaveFileName->SetEditText(base + "/no such folder/result.txt");
+    ASSERT_TRUE(RunModal());
+    EXPECT_EQ(server.RequestTexts().size(), 5u);   // the run went on to the end
+    ASSERT_EQ(boxes.Requests.size(), 2u);
+    EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
+    EXPECT_EQ(boxes.Requests[1].Type, mtError);
+    EXPECT_NE(boxes.Requests[1].Text.find(SJ("4 件")), std::string::npos) << boxes.Requests[1].Text;
+    EXPECT_NE(boxes.Requests[1].Text.find(base + "/no such folder/result.txt"), std::string::npos);
+}
+
+TEST_F(GetNode, TheResultFileMayNotBeTheIndexFile)
+{
+    const std::string before = ReadFile(indexFile);
+    form->edSaveFileName->SetEditText(base + "\\X.IDX");   // the same file under another spelling
+    form->show();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QTest::qWait(200);
+    ASSERT_EQ(boxes.Requests.size(), 1u);
+    EXPECT_EQ(boxes.Requests[0].Type, mtError);
+    EXPECT_NE(boxes.Requests[0].Text.find(SJ("同じファイル")), std::string::npos);
+    EXPECT_EQ(server.Accepted(), 0);
+    EXPECT_FALSE(form->ClientSocket->Active());
+    EXPECT_EQ(ReadFile(indexFile), before);
+}
+
+TEST_F(GetNode, AServerThatDropsTheConnectionMidRunStopsTheRun)
+{
+    server.SetResponder([this](const FakeServer::TRequest& r) -> std::string {
+        const std::vector<std::string> lines = MessageLines(r.Text);
+        if (lines[0] == "+LOGIN")
+            return FakeServer::Frame({"NOERROR", "LOGIN", "0"});
+        return searches++ == 0 ? FoundAnswer(100) : std::string();   // the second question gets no answer
+    });
+    form->show();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestTexts().size() == 3; }, 5000));
+    server.Drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form->lbConState) == SJ("未接続"); }, 5000));
+    EXPECT_FALSE(form->tmSend->Enabled());
+    EXPECT_FALSE(form->tmCheckNodeIndex->Enabled());
+    EXPECT_EQ(form->Index().TotalCount(), 0);
+    QTest::qWait(300);
+    EXPECT_TRUE(boxes.Requests.empty());   // no "完了！！", nothing reconnects
+    EXPECT_EQ(server.Accepted(), 1);
+    EXPECT_EQ(ReadFile(resultFile), "0=" + StoredFound(100) + "\r\n");
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(GetNode, ARefusedLoginAsksNothing)
+{
+    server.SetResponder([](const FakeServer::TRequest&) { return FakeServer::Frame({"ERROR", "LOGIN", "-3"}); });
+    form->show();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestTexts().size() == 1; }, 5000));
+    QTest::qWait(400);
+    EXPECT_EQ(server.RequestTexts().size(), 1u);
+    EXPECT_EQ(Text(form->lbConState), SJ("接続済"));
+    EXPECT_TRUE(boxes.Requests.empty());
+    EXPECT_EQ(ReadFile(resultFile), "<missing>");
+}
+
+TEST_F(GetNode, AFailedConnectionShowsTheSocketError)
+{
+    form->edPort->setValue(FakeServer::UnusedPort());
+    form->show();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 5000));
+    EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
+    EXPECT_FALSE(form->ClientSocket->Active());
+}
+
+TEST_F(GetNode, BoxesAreKeptInTheSettingsFileWithoutThePassword)
+{
+    const std::string ini = base + "/mksearch.ini";
+    form->edHost->SetEditText("joseki.example");
+    form->edPort->setValue(7000);
+    form->edDstIdx->SetEditText(SJ("定石.idx"));
+    form->edSearchResult->SetEditText("r.txt");
+    form->edMargeSaveFile->SetEditText("merged.idx");
+    form.reset();
+    const std::string text = ReadFile(ini);
+    for (const char* key : {"FormGetNode_edIndexFileName=", "FormGetNode_edSaveFileName=", "FormGetNode_edDstIdx=",
+                            "FormGetNode_edSearchResult=", "FormGetNode_edMargeSaveFile=", "FormGetNode_edHost=",
+                            "FormGetNode_edPort=", "FormGetNode_edAccount="})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+    EXPECT_NE(text.find("[EditText]"), std::string::npos);
+    EXPECT_NE(text.find("FormGetNode_edDstIdx=" + SJ("定石.idx") + "\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("edPassword"), std::string::npos);
+    EXPECT_EQ(text.find("pw;1"), std::string::npos);
+
+    TFormGetNode again(nullptr, ini);
+    EXPECT_EQ(again.edIndexFileName->EditText(), indexFile);
+    EXPECT_EQ(again.edSaveFileName->EditText(), resultFile);
+    EXPECT_EQ(again.edDstIdx->EditText(), SJ("定石.idx"));
+    EXPECT_EQ(again.edSearchResult->EditText(), "r.txt");
+    EXPECT_EQ(again.edMargeSaveFile->EditText(), "merged.idx");
+    EXPECT_EQ(again.edHost->EditText(), "joseki.example");
+    EXPECT_EQ(again.edPort->value(), 7000);
+    EXPECT_EQ(again.edAccount->EditText(), "tester");
+    EXPECT_EQ(again.edPassword->EditText(), "");
+}
+
+TEST_F(GetNode, ANewToolStartsWithTheDefaultConnectionAndEmptyBoxes)
+{
+    TFormGetNode fresh(nullptr, base + "/none.ini");
+    EXPECT_EQ(fresh.objectName(), "FormGetNode");
+    EXPECT_EQ(fresh.edHost->EditText(), "localhost");
+    EXPECT_EQ(fresh.edPort->value(), 6969);
+    EXPECT_EQ(fresh.edAccount->EditText(), "");
+    EXPECT_EQ(fresh.edIndexFileName->EditText(), "");
+    EXPECT_EQ(Text(fresh.lbConState), SJ("未接続"));
+    EXPECT_EQ(Text(fresh.lbCount), "0");
+}
+
+TEST_F(GetNode, FileButtonsFillTheBoxOfTheirTag)
+{
+    const struct {
+        QPushButton* button;
+        TEdit* box;
+        TDialogKind kind;
+    } cases[] = {
+        {form->Button1, form->edIndexFileName, TDialogKind::OpenFile},
+        {form->Button3, form->edSaveFileName, TDialogKind::SaveFile},
+        {form->Button4, form->edDstIdx, TDialogKind::OpenFile},
+        {form->Button5, form->edSearchResult, TDialogKind::OpenFile},
+        {form->Button7, form->edMargeSaveFile, TDialogKind::SaveFile},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string chosen = base + "/file" + std::to_string(++n) + ".txt";
+        boxes.Answer(mrOk, chosen);
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(c.box->EditText(), chosen) << n;
+        EXPECT_EQ(boxes.Requests.back().Kind, c.kind) << n;
+        EXPECT_EQ(boxes.Requests.back().InitialDir, GetAppPath()) << n;
+    }
+    boxes.Answer(mrCancel);   // cancelled: the box keeps its text
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->edIndexFileName->EditText(), base + "/file1.txt");
+    QPushButton untagged;
+    form->SelectFile(&untagged);   // another tag changes nothing and asks nothing
+    EXPECT_EQ(boxes.Requests.size(), 6u);
+}
+
+// --- the merge and the rewrite ---
+
+namespace {
+
+std::string FourLines(int node) { return "+NOERROR\t+SEARCHNODE\t+0\t-" + std::to_string(node); }
+
+} // namespace
+
+TEST_F(GetNode, TheMergeKeepsEntriesWithAUsableAnswerAndDropsTheRest)
+{
+    const std::string results = base + "/results.txt";
+    ASSERT_TRUE(AppendToFile(results, "junk without an equals sign\r\n"
+                                      "3=" + FourLines(33) + "\r\n"
+                                      "0=" + StoredFound(100) + "\r\n"
+                                      "1=+NOERROR\t+SEARCHNODE\t-0\r\n"   // three lines: nothing found
+                                      "3=" + FourLines(99) + "\r\n"       // the first line of an entry counts
+                                      "00=" + FourLines(1) + "\n"));       // not the index 0
+    form->edDstIdx->SetEditText(indexFile);
+    form->edSearchResult->SetEditText(results);
+    form->edMargeSaveFile->SetEditText(base + "/merged.idx");
+    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    EXPECT_TRUE(boxes.Requests.empty());
+
+    TIndexManager merged;
+    merged.LoadFromFile(base + "/merged.idx");
+    ASSERT_EQ(merged.TotalCount(), 2);
+    EXPECT_EQ(merged.GetItem(0)->FReply, StoredFound(100));
+    EXPECT_EQ(merged.GetItem(0)->FBoardText, "DD,");
+    EXPECT_EQ(merged.GetItem(1)->FReply, FourLines(33));
+    EXPECT_EQ(merged.GetItem(1)->FBoardText, "PD,CC");
+    EXPECT_EQ(merged.CategoryCount(), 2);   // categories stay, even when they lose entries
+    EXPECT_EQ(merged.CategoryAt(0)->Count(), 1);
+    const std::string plain = ReadFile(base + "/merged.idx");
+    EXPECT_EQ(plain.substr(0, 3), "[A]");
+}
+
+TEST_F(GetNode, TheMergeWithoutAResultFileStopsWithTheOpenError)
+{
+    form->edDstIdx->SetEditText(indexFile);
+    form->edSearchResult->SetEditText(base + "/missing.txt");
+    form->edMargeSaveFile->SetEditText(base + "/merged.idx");
+    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    ASSERT_EQ(boxes.Requests.size(), 1u);
+    EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
+    EXPECT_EQ(boxes.Requests[0].Text, SJ("ファイル ") + base + "/missing.txt" + SJ(" は開けません"));
+    EXPECT_FALSE(FileExists(base + "/merged.idx"));
+}
+
+TEST_F(GetNode, TheRewriteWritesAPlainCopyAndScramblesTheFile)
+{
+    form->edIndexFileName->SetEditText(indexFile);
+    QTest::mouseClick(form->Button8, Qt::LeftButton);
+    EXPECT_TRUE(boxes.Requests.empty());
+    const std::string plain = ReadFile(indexFile + ".dec"), scrambled = ReadFile(indexFile);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain[0], '[');
+    EXPECT_NE(scrambled[0], '[');
+    EXPECT_NE(plain.find("\r\nBoard=PD,CC\r\n"), std::string::npos);   // every entry's board-state string
+    // The scrambled file reads back as the same index.
+    TIndexManager back;
+    back.LoadFromFile(indexFile);
+    ASSERT_EQ(back.TotalCount(), 4);
+    back.SaveToFile(base + "/again.idx", false);
+    EXPECT_EQ(ReadFile(base + "/again.idx"), plain);
+}
+
+TEST_F(GetNode, MergeAndRewriteNeverWriteAnIndexThatLoadedOnlyInPart)
+{
+    // A section cut short after its region line stops the reader part-way.
+    const std::string broken = base + "/broken.idx";
+    ASSERT_TRUE(AppendToFile(broken, "[A]\r\n9,1,19,11\r\n\r\nBoard=DD,\r\nDD,B1,1,0\r\n[B]\r\n9,1,19,11\r\n"));
+    const std::string before = ReadFile(broken);
+    ASSERT_TRUE(AppendToFile(base + "/results.txt", "0=" + FourLines(1) + "\r\n"));
+    form->edDstIdx->SetEditText(broken);
+    form->edSearchResult->SetEditText(base + "/results.txt");
+    form->edMargeSaveFile->SetEditText(broken);
+    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    form->edIndexFileName->SetEditText(broken);
+    QTest::mouseClick(form->Button8, Qt::LeftButton);
+    EXPECT_EQ(boxes.Requests.size(), 2u);
+    EXPECT_EQ(ReadFile(broken), before);
+    EXPECT_FALSE(FileExists(broken + ".dec"));
+
+    // A file that is there but holds no index at all.
+    const std::string garbage = base + "/garbage.idx";
+    ASSERT_TRUE(AppendToFile(garbage, std::string("\x01\x02 not an index\r\n")));
+    const std::string garbageBefore = ReadFile(garbage);
+    form->edIndexFileName->SetEditText(garbage);
+    QTest::mouseClick(form->Button8, Qt::LeftButton);
+    ASSERT_EQ(boxes.Requests.size(), 3u);
+    EXPECT_EQ(boxes.Requests[2].Type, mtError);
+    EXPECT_EQ(ReadFile(garbage), garbageBefore);
+    EXPECT_FALSE(FileExists(garbage + ".dec"));
+}
+
+// A picture of the window for a look: build/tests/getnode.png.
+TEST_F(GetNode, WritesAPictureOfTheWindow)
+{
+    form->edDstIdx->SetEditText(indexFile);
+    form->edSearchResult->SetEditText(resultFile);
+    form->edMargeSaveFile->SetEditText(base + "/merged.idx");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString out = QString::fromStdString(std::string(KOV_BIN_DIR) + "/../tests/getnode.png");
+    EXPECT_TRUE(form->grab().save(out, "PNG"));
+}
