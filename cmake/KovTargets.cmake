@@ -18,11 +18,28 @@ function(kov_sources out dir)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# moc's step reruns only for the files it scanned last time, so a class with Q_OBJECT in a file added to
+# a folder later would never reach moc in an existing build folder (the link then misses its vtable).
+# When the file list of a target changes, its moc stamp goes and the step runs again.
+function(kov_rerun_moc_on_new_files name sources)
+  string(SHA1 hash "${sources}")
+  set(hash_file ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.sources-sha1)
+  set(old "")
+  if(EXISTS ${hash_file})
+    file(READ ${hash_file} old)
+  endif()
+  if(NOT old STREQUAL hash)
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+    file(WRITE ${hash_file} ${hash})
+  endif()
+endfunction()
+
 # kov_library(<name> <sources> DEPS <targets...>): a static library, or an interface one while the folder is empty.
 function(kov_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(A_SOURCES)
     add_library(${name} STATIC ${A_SOURCES})
+    kov_rerun_moc_on_new_files(${name} "${A_SOURCES}")
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   else()
