@@ -2,14 +2,10 @@
 // board, loaded once per folder.
 #include "board/Goboard.h"
 
-#include "platform/core/Cp932.h"
 #include "platform/core/IniFile.h"
-#include "platform/core/Paths.h"
-#include "platform/gui/ImageFile.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 namespace goboard {
 
@@ -24,24 +20,17 @@ bool SkinLoaded = false;
 BitmapPtr PaletteBitmap;
 BitmapPtr BoardBitmap;
 BitmapPtr BackgroundBitmap;
-std::array<std::array<BitmapPtr, 5>, MaxStoneSize + 2> StoneTable;
+boardskin::TStoneTable StoneTable;
 std::array<std::array<BitmapPtr, 3>, MaxStoneSize + 2> MaskTable;
 
 bool StoneSizePresent(int N)
 {
-    if (N < 1 || N > MaxStoneSize)
-        return false;
-    for (int j = 1; j <= 4; ++j)
-        if (!StoneTable[N][j])
-            return false;
-    return MaskTable[N][1] && MaskTable[N][2];
+    return boardskin::StoneSetComplete(StoneTable, N) && MaskTable[N][1] && MaskTable[N][2];
 }
 
 void InitSkinTables()
 {
-    for (auto& row : StoneTable)
-        for (auto& b : row)
-            b.reset();
+    boardskin::ClearStoneTable(StoneTable);
     for (auto& row : MaskTable)
         for (auto& b : row)
             b.reset();
@@ -57,66 +46,13 @@ void FreeSkinTables()
     StoneFolder.clear();
 }
 
-const std::string& ColumnLabelText()
-{
-    return SJ("ＡＢＣＤＥＦＧＨＪＫＬＭＮＯＰＱＲＳＴ");
-}
-
-const std::string& RowLabelText()
-{
-    return SJ("１２３４５６７８９10111213141516171819");
-}
-
-void ReversePairs(const std::string& S, std::string& R)
-{
-    R.clear();
-    for (std::size_t k = 0; k + 1 < S.size(); k += 2)
-        R.insert(0, S, k, 2);
-}
-
-std::string ReversePairs(const std::string& S)
-{
-    std::string R;
-    ReversePairs(S, R);
-    return R;
-}
-
 } // namespace goboard
 
 using namespace goboard;
+using boardskin::LoadSkinBitmap;
+using boardskin::SkinFileExists;
 
 namespace {
-
-// Blanks and control characters off both ends (bytes up to the space; trail bytes of double-byte
-// characters are never that low).
-std::string TrimBlanks(const std::string& s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
-
-// Equal without regard to the case of single-byte letters; double-byte characters compare exactly.
-bool SameTextCp932(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-        if (IsLeadByte(ca)) {
-            if (ca != cb || i + 1 >= a.size() || a[i + 1] != b[i + 1])
-                return false;
-            ++i;
-            continue;
-        }
-        if (std::toupper(ca) != std::toupper(cb))
-            return false;
-    }
-    return true;
-}
 
 // "$" + the value read as a hexadecimal number; the default when it does not convert.
 TColor HexColor(const std::string& value, TColor def)
@@ -140,38 +76,16 @@ TColor HexColor(const std::string& value, TColor def)
     return v;
 }
 
-bool FileThere(const std::string& cp932Path)
-{
-    return BitmapFileExists(NativePath(cp932Path));
-}
-
-BitmapPtr Load(const std::string& cp932Path)
-{
-    auto b = std::make_unique<TBitmap>();
-    b->LoadFromFile(cp932Path);
-    return b;
-}
-
-std::string StoneFileName(int N, const char* letter)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "Stn%.2d%s.BMP", N, letter);
-    return StoneFolder + name;
-}
-
 } // namespace
 
 void TGoBoard::SetImageFolder(const std::string& Folder)
 {
-    std::string F = TrimBlanks(Folder);
-    // The final "\" must be a separator of its own, not the second byte of a character such as 表.
-    if (F.empty() || F.back() != '\\' || !IsCharBoundary(F, F.size() - 1))
-        F += '\\';
-    if (SameTextCp932(F, ImageFolder))
+    const std::string F = boardskin::NormalizeFolder(Folder);
+    if (boardskin::SameFolder(F, ImageFolder))
         return;
     ImageFolder = F;
     StoneFolder = F + "Stones\\";
-    FShowDebug = FileThere(ImageFolder + "ShowDebug.BMP");
+    FShowDebug = SkinFileExists(ImageFolder + "ShowDebug.BMP");
     TIniFile cfg(ImageFolder + "Board.cfg");
     BoardLineColor = HexColor(cfg.ReadString("Colors", "BoardLine", "0"), 0x000000);
     CoordinateColor = HexColor(cfg.ReadString("Colors", "CoordinateColor", "00C0C0C0"), 0xC0C0C0);
@@ -193,18 +107,18 @@ void TGoBoard::LoadSkinImages()
 
     // The palette counts only once its file has really loaded.
     HasPalette = false;
-    if (FileThere(ImageFolder + "Pal.BMP")) {
-        PaletteBitmap = Load(ImageFolder + "Pal.BMP");
+    if (SkinFileExists(ImageFolder + "Pal.BMP")) {
+        PaletteBitmap = LoadSkinBitmap(ImageFolder + "Pal.BMP");
         HasPalette = true;
     }
 
     if (SkinFlags & 1) {
-        if (FileThere(ImageFolder + "Board.BMP"))
-            BoardBitmap = Load(ImageFolder + "Board.BMP");
+        if (SkinFileExists(ImageFolder + "Board.BMP"))
+            BoardBitmap = LoadSkinBitmap(ImageFolder + "Board.BMP");
         else
             SkinFlags &= ~1;
-        if (FileThere(ImageFolder + "BackGround.BMP")) {
-            BackgroundBitmap = Load(ImageFolder + "BackGround.BMP");
+        if (SkinFileExists(ImageFolder + "BackGround.BMP")) {
+            BackgroundBitmap = LoadSkinBitmap(ImageFolder + "BackGround.BMP");
             HasBackground = true;
         } else {
             HasBackground = false;
@@ -213,50 +127,20 @@ void TGoBoard::LoadSkinImages()
 
     if (SkinFlags & 2) {
         bool any = false;
-        static const char* letters[5] = {"", "B", "W", "B", "W"};
         for (int N = 1; N <= MaxStoneSize; ++N) {
-            if (!FileThere(StoneFileName(N, "B")))
+            if (!SkinFileExists(boardskin::StoneFileName(StoneFolder, N, "B")))
                 continue;
             any = true;
-            // A size with files of its own starts empty, so a failed load leaves it incomplete
-            // (and so unused) rather than mixed with the padded copy of the size below.
-            for (int j = 1; j <= 4; ++j)
-                StoneTable[N][j].reset();
             MaskTable[N][1].reset();
             MaskTable[N][2].reset();
-            for (int j = 1; j <= 4; ++j) {
-                BitmapPtr bmp = Load(StoneFileName(N, letters[j]));
-                if (j <= 2) {
-                    MaskTable[N][j] = std::make_unique<TBitmap>(*bmp);
-                    if (N + 1 <= MaxStoneSize) {
-                        auto padded = std::make_unique<TBitmap>(N + 1, N + 1);
-                        padded->Canvas().Brush.Color = 0x0000FF;
-                        padded->Canvas().FillRect({0, 0, N + 1, N + 1});
-                        padded->Canvas().CopyMode = cmSrcCopy;
-                        padded->Canvas().Draw(1, 1, *MaskTable[N][j]);
-                        MaskTable[N + 1][j] = std::move(padded);
-                    }
-                }
-                TCanvas& cv = bmp->Canvas();
-                const int L = bmp->Width() - 1;
-                const int corners[4][2] = {{0, 0}, {L, 0}, {0, L}, {L, L}};
-                if (j >= 3) {
-                    cv.Brush.Color = 0x000000;
-                    cv.FloodFill(L / 2, L / 2, 0x0000FF, TFillStyle::fsBorder);
-                }
-                cv.Brush.Color = j <= 2 ? 0x000000 : 0xFFFFFF;
-                for (const auto& c : corners)
-                    cv.FloodFill(c[0], c[1], 0x0000FF, TFillStyle::fsSurface);
-                StoneTable[N][j] = std::move(bmp);
-                if (N + 1 <= MaxStoneSize) {
-                    auto padded = std::make_unique<TBitmap>(N + 1, N + 1);
-                    padded->Canvas().Brush.Color = j <= 2 ? 0x000000 : 0xFFFFFF;
-                    padded->Canvas().FillRect({0, 0, N + 1, N + 1});
-                    padded->Canvas().CopyMode = cmSrcCopy;
-                    padded->Canvas().Draw(1, 1, *StoneTable[N][j]);
-                    StoneTable[N + 1][j] = std::move(padded);
-                }
-            }
+            // The images of the dimmed stones keep their red, also in the copy one pixel larger.
+            boardskin::LoadStoneSize(StoneTable, StoneFolder, N, [N](int j, const TBitmap& asLoaded) {
+                if (j > 2)
+                    return;
+                MaskTable[N][j] = std::make_unique<TBitmap>(asLoaded);
+                if (N + 1 <= MaxStoneSize)
+                    MaskTable[N + 1][j] = boardskin::PaddedCopy(asLoaded, 0x0000FF);
+            });
         }
         if (!any)
             SkinFlags &= ~2;

@@ -268,7 +268,7 @@ TEST_F(GoboardSkin, BackgroundTilesFromTheTopLeft)
 
 TEST(GoboardReversePairs, PairsInReverseOddByteDropped)
 {
-    EXPECT_EQ(goboard::ReversePairs("ABCDEF"), "EFCDAB");
-    EXPECT_EQ(goboard::ReversePairs("ABCDE"), "CDAB");
-    EXPECT_EQ(goboard::ReversePairs(""), "");
+    EXPECT_EQ(boardpaint::ReversePairs("ABCDEF"), "EFCDAB");
+    EXPECT_EQ(boardpaint::ReversePairs("ABCDE"), "CDAB");
+    EXPECT_EQ(boardpaint::ReversePairs(""), "");
 }
