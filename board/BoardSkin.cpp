@@ -43,7 +43,7 @@ bool SameFolder(const std::string& A, const std::string& B)
     return true;
 }
 
-bool SkinFileExists(const std::string& Path)
+bool FileThere(const std::string& Path)
 {
     return BitmapFileExists(NativePath(Path));
 }
@@ -159,6 +159,20 @@ void MakeStoneBitmaps(TStoneSet& Bitmaps, int c, const TStoneSet* Images, TColor
         cv.Brush.Color = i == 2 ? White : Black;
         cv.Ellipse(square);
     }
+}
+
+int LayoutStoneBitmaps(TStoneSet& Bitmaps, int c, const TStoneTable* Table, const std::function<bool(int)>& Present,
+                       TColor Black, TColor White)
+{
+    if (c < 1) {
+        for (int i = 1; i <= 4; ++i)
+            if (Bitmaps[i])
+                Bitmaps[i]->SetSize(0, 0);
+        return 0;
+    }
+    const int g = Table ? ChooseStoneSize(c, Present) : 0;
+    MakeStoneBitmaps(Bitmaps, c, g ? &(*Table)[g] : nullptr, Black, White);
+    return g;
 }
 
 } // namespace boardskin

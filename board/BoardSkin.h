@@ -25,8 +25,8 @@ std::string NormalizeFolder(const std::string& Folder);
 // Equal without regard to the case of single-byte letters; double-byte characters compare exactly.
 bool SameFolder(const std::string& A, const std::string& B);
 
-// A file of the skin (code page 932 path, "\" separators, any letter case) is there.
-bool SkinFileExists(const std::string& Path);
+// A file of the program (code page 932 path, "\" separators, any letter case) is there.
+bool FileThere(const std::string& Path);
 // Reads a bitmap file of the skin; the bitmap loader's error when it is missing or unreadable.
 BitmapPtr LoadSkinBitmap(const std::string& Path);
 // StoneFolder + "Stn%.2d%s.BMP".
@@ -58,5 +58,10 @@ int ChooseStoneSize(int c, const std::function<bool(int)>& Present);
 // images drawn discs (an ellipse inscribed in the square, White for the white image, Black for the
 // rest) on black (images) and white (masks).
 void MakeStoneBitmaps(TStoneSet& Bitmaps, int c, const TStoneSet* Images, TColor Black, TColor White);
+// The stone bitmaps of a layout for a cell of c pixels: the images of the size chosen for c from Table
+// (nullptr when skin stones are off) among the sizes Present, or discs when there is none; bitmaps
+// without pixels for c below 1. Returns the size chosen, 0 when there is none.
+int LayoutStoneBitmaps(TStoneSet& Bitmaps, int c, const TStoneTable* Table, const std::function<bool(int)>& Present,
+                       TColor Black, TColor White);
 
 } // namespace boardskin

@@ -19,29 +19,13 @@ struct ScrollingGuard {
 
 } // namespace
 
-TGoBoard::TGoBoard(QWidget* owner)
-    : TCustomControl(owner),
-      FScrollLink([this](QObject* Sender, TScrollCode Code, int& Pos, const TScrollEvent& Chained) {
-          ScrollBarScroll(Sender, Code, Pos, Chained);
-      })
+TGoBoard::TGoBoard(QWidget* owner) : TBoardControl(owner)
 {
-    NumFontName = SJ("ＭＳ ゴシック");
     if (goboard::ImageFolder.empty()) {
         goboard::ImageFolder = GetAppPath() + "images\\";
         goboard::StoneFolder = goboard::ImageFolder + "Stones\\";
     }
     Clear();
-}
-
-TGoBoard::~TGoBoard()
-{
-    FreeBuffers();
-}
-
-void TGoBoard::Clear()
-{
-    ClearPosition();
-    FRegion = {1, 1, FBoardSize, FBoardSize};
 }
 
 void TGoBoard::SetMoveno(int N)
@@ -56,12 +40,6 @@ void TGoBoard::SetMoveno(int N)
         OnScroll(this);
 }
 
-void TGoBoard::Redraw()
-{
-    FPaint.BoardImageStale = true;
-    Invalidate();
-}
-
 void TGoBoard::ScrollBarScroll(QObject* Sender, TScrollCode ScrollCode, int& ScrollPos, const TScrollEvent& Chained)
 {
     if (FScrolling)
@@ -74,29 +52,11 @@ void TGoBoard::ScrollBarScroll(QObject* Sender, TScrollCode ScrollCode, int& Scr
         OnScroll(this);
 }
 
-void TGoBoard::SetBoardSize(int V)
-{
-    if (!ChangeBoardSize(V))
-        return;
-    FRegion = {1, 1, FBoardSize, FBoardSize};
-    if (FPaint.Exist) {
-        UpdateLayout();
-        Invalidate();
-    }
-}
-
 void TGoBoard::SetPrintCoordinate(bool V)
 {
     FPrintCoordinate = V;
     if (FPaint.Exist)
         UpdateLayout();
-}
-
-void TGoBoard::MouseDown(TMouseButton Button, TShiftState, int X, int Y)
-{
-    int cx, cy;
-    if (OnMouseDown && !ReadOnly && PointToCell(X, Y, cx, cy))
-        Click(Button, cx, cy);
 }
 
 void TGoBoard::MouseMove(TShiftState, int X, int Y)

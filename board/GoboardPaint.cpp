@@ -19,10 +19,6 @@ void TGoBoard::PaintBoard(TCanvas& Canvas)
 
 void TGoBoard::RenderBoardImage()
 {
-    if (FColumnLabels.empty()) {
-        FColumnLabels = boardpaint::ColumnLabelText();
-        FRowLabels = boardpaint::RowLabelText();
-    }
     TCanvas& T = FPaint.RenderTarget(*Canvas());
     const int W = Width(), H = Height();
 
@@ -45,17 +41,7 @@ void TGoBoard::RenderBoardImage()
     if (g.Empty())
         return;
 
-    // Board square.
-    if (BoardBitmap && !BoardBitmap->Empty()) {
-        T.CopyMode = cmSrcCopy;
-        T.StretchDraw(rcBoard, *BoardBitmap);
-    } else {
-        T.Brush.Style = TBrushStyle::bsSolid;
-        T.Brush.Color = BoardColor;
-        T.FillRect(rcBoard);
-    }
-
-    // Grid and coordinate labels: every line runs the same length L, from the first line to the last.
+    // Board square, grid and coordinate labels: every line runs the same length L, from the first line to the last.
     const int N = FBoardSize;
     const double dw = g.dw;
     const int L = Trunc((N - 1) * dw);
@@ -66,22 +52,7 @@ void TGoBoard::RenderBoardImage()
     grid.X1 = grid.Y1 = L;
     grid.ColumnLabelY = Trunc(dw / 2) + L + 2;
     grid.RowLabelX = -20 - Trunc(dw / 2);
-    T.Pen.Color = BoardLineColor;
-    T.Pen.Width = 1;
-    T.Font.Color = CoordinateColor;
-    T.Font.Height = 16;
-    T.Font.Style = fsBold;
-    T.Font.Name = SJ("ＭＳ ゴシック");
-    T.Brush.Style = TBrushStyle::bsClear;
-    std::string Hl, Vl;
-    boardpaint::ViewLabels(FCells, N, FColumnLabels, FRowLabels, Hl, Vl);
-    boardpaint::DrawGrid(T, grid, Hl, Vl, FPrintCoordinate);
-
-    // Star points: discs of diameter 2 x rad + 1 centred on the line crossings.
-    T.Pen.Width = 1;
-    T.Brush.Style = TBrushStyle::bsSolid;
-    T.Brush.Color = BoardLineColor;
-    boardpaint::DrawStarPoints(T, grid, N);
+    DrawBoardLayer(T, BoardBitmap.get(), grid, BoardLineColor, CoordinateColor, FPrintCoordinate);
 }
 
 void TGoBoard::PaintOutsideRegion(TCanvas& Target)
@@ -91,14 +62,9 @@ void TGoBoard::PaintOutsideRegion(TCanvas& Target)
 
 void TGoBoard::PaintCells(TCanvas& Target)
 {
-    boardpaint::TPointStyle style;
-    style.BoardColor = BoardColor;
-    style.LastMoveColor = LastMoveColor;
+    boardpaint::TPointStyle style = SharedPointStyle();
     style.ClickMarkColor = ClickMarkColor;
     style.ClickMarkWidth = ClickMarkWidth;
-    style.NumFontName = NumFontName;
-    style.NumFontStyle = NumFontStyle;
-    style.NumFontHeightR = NumFontHeightR;
     style.DomainWidthRate = FDomainWidthRate;
     style.LastMoveWidthRate = LastMoveWidthRate;
     boardpaint::PaintPoints(Target, Geometry(), FCells, FPaint.UpdateRgn, style, FPaint.Stones, &FStoneImages);

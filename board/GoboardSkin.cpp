@@ -50,7 +50,7 @@ void FreeSkinTables()
 
 using namespace goboard;
 using boardskin::LoadSkinBitmap;
-using boardskin::SkinFileExists;
+using boardskin::FileThere;
 
 namespace {
 
@@ -80,23 +80,14 @@ TColor HexColor(const std::string& value, TColor def)
 
 void TGoBoard::SetImageFolder(const std::string& Folder)
 {
-    const std::string F = boardskin::NormalizeFolder(Folder);
-    if (boardskin::SameFolder(F, ImageFolder))
-        return;
-    ImageFolder = F;
-    StoneFolder = F + "Stones\\";
-    FShowDebug = SkinFileExists(ImageFolder + "ShowDebug.BMP");
-    TIniFile cfg(ImageFolder + "Board.cfg");
-    BoardLineColor = HexColor(cfg.ReadString("Colors", "BoardLine", "0"), 0x000000);
-    CoordinateColor = HexColor(cfg.ReadString("Colors", "CoordinateColor", "00C0C0C0"), 0xC0C0C0);
-    UnloadSkinImages();
-    try {
+    ChangeSkinFolder(ImageFolder, Folder, "ShowDebug.BMP", [] {
+        StoneFolder = ImageFolder + "Stones\\";
+        TIniFile cfg(ImageFolder + "Board.cfg");
+        BoardLineColor = HexColor(cfg.ReadString("Colors", "BoardLine", "0"), 0x000000);
+        CoordinateColor = HexColor(cfg.ReadString("Colors", "CoordinateColor", "00C0C0C0"), 0xC0C0C0);
+        UnloadSkinImages();
         LoadSkinImages();
-    } catch (...) {
-        FreeBuffers();
-        throw;
-    }
-    FreeBuffers();
+    });
 }
 
 void TGoBoard::LoadSkinImages()
@@ -107,17 +98,17 @@ void TGoBoard::LoadSkinImages()
 
     // The palette counts only once its file has really loaded.
     HasPalette = false;
-    if (SkinFileExists(ImageFolder + "Pal.BMP")) {
+    if (FileThere(ImageFolder + "Pal.BMP")) {
         PaletteBitmap = LoadSkinBitmap(ImageFolder + "Pal.BMP");
         HasPalette = true;
     }
 
     if (SkinFlags & 1) {
-        if (SkinFileExists(ImageFolder + "Board.BMP"))
+        if (FileThere(ImageFolder + "Board.BMP"))
             BoardBitmap = LoadSkinBitmap(ImageFolder + "Board.BMP");
         else
             SkinFlags &= ~1;
-        if (SkinFileExists(ImageFolder + "BackGround.BMP")) {
+        if (FileThere(ImageFolder + "BackGround.BMP")) {
             BackgroundBitmap = LoadSkinBitmap(ImageFolder + "BackGround.BMP");
             HasBackground = true;
         } else {
@@ -128,7 +119,7 @@ void TGoBoard::LoadSkinImages()
     if (SkinFlags & 2) {
         bool any = false;
         for (int N = 1; N <= MaxStoneSize; ++N) {
-            if (!SkinFileExists(boardskin::StoneFileName(StoneFolder, N, "B")))
+            if (!FileThere(boardskin::StoneFileName(StoneFolder, N, "B")))
                 continue;
             any = true;
             MaskTable[N][1].reset();

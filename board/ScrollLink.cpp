@@ -49,10 +49,20 @@ TScrollLink::TScrollLink(THook Hook) : FHook(std::move(Hook)), FState(std::make_
 TScrollLink::~TScrollLink()
 {
     FState->Link = nullptr;
-    // The bar gets back the handler it had, unless another link has been put in front of this one.
-    if (FHooked) {
-        if (const auto* hook = FHooked->OnScroll.target<TBoardScrollHook>(); hook && hook->State == FState)
-            FHooked->OnScroll = hook->Chained;
+    // The hook leaves the bar's chain: whatever calls it (the bar, or the hook of a board linked later)
+    // calls the handler it held instead.
+    if (!FHooked)
+        return;
+    for (TScrollEvent* f = &FHooked->OnScroll; *f;) {
+        auto* hook = f->target<TBoardScrollHook>();
+        if (!hook)
+            return;
+        if (hook->State == FState) {
+            TScrollEvent next = hook->Chained;
+            *f = std::move(next);
+            return;
+        }
+        f = &hook->Chained;
     }
 }
 

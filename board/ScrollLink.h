@@ -2,8 +2,8 @@
 // The link from a board control to the scroll bar that shows its move number. Linking installs the
 // board's hook as the bar's scroll handler and keeps the handler the bar had, which the hook calls on.
 // Linking the same bar again keeps the handler found the first time (chaining the board's own hook
-// to itself would recurse without end). When the board goes first, the bar gets its earlier handler
-// back; a hook left deeper in a chain (another board linked the bar later) calls only that handler.
+// to itself would recurse without end). When the board goes first, its hook leaves the bar's chain of
+// handlers: the bar, or a board linked to it later, calls the handler the hook held.
 #include "platform/gui/ScrollBar.h"
 
 #include <QPointer>

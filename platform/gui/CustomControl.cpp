@@ -8,9 +8,7 @@
 #include <QPainter>
 #include <cmath>
 
-namespace {
-
-TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton)
+TShiftState ShiftStateOf(Qt::KeyboardModifiers m, Qt::MouseButtons b)
 {
     TShiftState s = 0;
     if (m & Qt::ShiftModifier)
@@ -27,6 +25,8 @@ TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton)
         s |= ssMiddle;
     return s;
 }
+
+namespace {
 
 bool ButtonOf(Qt::MouseButton b, TMouseButton& out)
 {
@@ -203,7 +203,9 @@ void TCustomControl::mousePressEvent(QMouseEvent* e)
     if (!ButtonOf(e->button(), b))
         return;
     const QPoint pos = PixelOf(e->position());
-    Guarded([&] { MouseDown(b, ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y()); });
+    if (b == mbLeft)
+        FClicked = true;
+    Guarded([&] { MouseDown(b, ShiftStateOf(e->modifiers(), e->buttons()), pos.x(), pos.y()); });
 }
 
 void TCustomControl::mouseDoubleClickEvent(QMouseEvent* e)
@@ -212,13 +214,19 @@ void TCustomControl::mouseDoubleClickEvent(QMouseEvent* e)
     if (!ButtonOf(e->button(), b))
         return;
     const QPoint pos = PixelOf(e->position());
-    Guarded([&] { MouseDown(b, ShiftOf(e->modifiers(), e->buttons()) | ssDouble, pos.x(), pos.y()); });
+    // The double click is told first, and its release is no click.
+    if (b == mbLeft) {
+        FClicked = false;
+        if (OnDblClick)
+            Guarded([&] { OnDblClick(this); });
+    }
+    Guarded([&] { MouseDown(b, ShiftStateOf(e->modifiers(), e->buttons()) | ssDouble, pos.x(), pos.y()); });
 }
 
 void TCustomControl::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint pos = PixelOf(e->position());
-    Guarded([&] { MouseMove(ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y()); });
+    Guarded([&] { MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), pos.x(), pos.y()); });
 }
 
 void TCustomControl::mouseReleaseEvent(QMouseEvent* e)
@@ -227,7 +235,12 @@ void TCustomControl::mouseReleaseEvent(QMouseEvent* e)
     if (!ButtonOf(e->button(), b))
         return;
     const QPoint pos = PixelOf(e->position());
-    Guarded([&] { MouseUp(b, ShiftOf(e->modifiers(), e->buttons()), pos.x(), pos.y()); });
+    if (b == mbLeft && FClicked) {
+        FClicked = false;
+        if (OnClick && rect().contains(pos))
+            Guarded([&] { OnClick(this); });
+    }
+    Guarded([&] { MouseUp(b, ShiftStateOf(e->modifiers(), e->buttons()), pos.x(), pos.y()); });
 }
 
 void TCustomControl::keyPressEvent(QKeyEvent* e)
@@ -237,5 +250,19 @@ void TCustomControl::keyPressEvent(QKeyEvent* e)
         QWidget::keyPressEvent(e);
         return;
     }
-    Guarded([&] { KeyDown(key, ShiftOf(e->modifiers())); });
+    Guarded([&] { KeyDown(key, ShiftStateOf(e->modifiers())); });
+}
+
+void TCustomControl::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    if (OnEnter)
+        Guarded([&] { OnEnter(this); });
+}
+
+void TCustomControl::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    if (OnExit)
+        Guarded([&] { OnExit(this); });
 }

@@ -34,6 +34,8 @@ using TKeyEvent = std::function<void(QObject* Sender, unsigned short& Key, TShif
 
 // The virtual-key code of a Qt key, 0 for keys without one.
 unsigned short QtKeyToVirtualKey(int qtKey);
+// The shift state of Qt's modifiers and held buttons.
+TShiftState ShiftStateOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
 
 class TCustomControl : public QWidget {
     Q_OBJECT
@@ -63,6 +65,12 @@ public:
     TCursor Cursor() const { return FCursor; }
 
     TKeyEvent OnKeyDown;
+    // The standard events: a left click (press and release inside the control), the second press of a
+    // double click (before that press reaches MouseDown), and the keyboard focus coming and going.
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
 
     // For tests: every rectangle passed to InvalidateRect since the last clear, and the pixels the
     // window shows.
@@ -90,6 +98,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void ResizeScreen();
@@ -103,4 +113,5 @@ private:
     std::vector<TRect> FInvalidated;
     TCursor FCursor = crDefault;
     bool FInSetBounds = false;
+    bool FClicked = false;   // a left press began inside the control and no double click followed
 };

@@ -2,6 +2,7 @@
 // Shared helpers of the board control tests: a shown board of a given size on the offscreen platform,
 // painted once so its buffers and layout exist, and a reset of the unit-wide skin.
 #include "board/Goboard.h"
+#include "board/Goboard2.h"
 #include "platform/core/Cp932.h"
 
 #include <QApplication>
@@ -27,8 +28,16 @@ inline void ResetSkin(const std::string& folder = "")
     goboard::StoneFolder = folder.empty() ? std::string() : folder + "Stones\\";
 }
 
+// The variant boards' skin: nothing loaded, images allowed again, the folder as given.
+inline void ResetSkin2(const std::string& folder = "")
+{
+    goboard2::FreeSkin();
+    goboard2::SkinMode = 0;
+    goboard2::ImageFolder = folder;
+}
+
 // Shows the board (if it is not yet shown) and paints it now.
-inline void PaintNow(TGoBoard& b)
+inline void PaintNow(QWidget& b)
 {
     if (!b.isVisible()) {
         b.show();
@@ -39,16 +48,17 @@ inline void PaintNow(TGoBoard& b)
 
 // A board of w x h; painted (so shown, with buffers and layout) unless paint is false, in which case
 // it is not even shown yet.
-inline std::unique_ptr<TGoBoard> ShownBoard(int w, int h, bool paint = true)
+template <class Board = TGoBoard>
+inline std::unique_ptr<Board> ShownBoard(int w, int h, bool paint = true)
 {
-    auto b = std::make_unique<TGoBoard>();
+    auto b = std::make_unique<Board>();
     b->SetBounds(0, 0, w, h);
     if (paint)
         PaintNow(*b);
     return b;
 }
 
-inline void AddMoves(TGoBoard& b, std::initializer_list<std::pair<int, int>> points, int firstNumber = 1)
+inline void AddMoves(TBoardControl& b, std::initializer_list<std::pair<int, int>> points, int firstNumber = 1)
 {
     int n = firstNumber;
     for (auto [x, y] : points) {
@@ -65,6 +75,15 @@ inline QPoint CellCentre(const TGoBoard& b, int vx, int vy)
     return QPoint(r.Left + static_cast<int>((vx - 0.5) * dw), r.Top + static_cast<int>((vy - 0.5) * dw));
 }
 
+// The client pixel at the middle of a view point's square on a variant board, in either mode.
+inline QPoint CellCentre(const TGoBoard2& b, int vx, int vy)
+{
+    const TRect& r = b.BoardRect();
+    const TRect s = b.GetShownRegion();
+    const double dw = b.CellSize();
+    return QPoint(r.Left + static_cast<int>((vx - s.Left + 0.5) * dw), r.Top + static_cast<int>((vy - s.Top + 0.5) * dw));
+}
+
 // A stone file of a test skin: pure red with a disc of `stone` in the middle, hard edges.
 inline void WriteStone(const QString& dir, int n, char letter, QRgb stone)
 {
@@ -79,7 +98,7 @@ inline void WriteStone(const QString& dir, int n, char letter, QRgb stone)
     img.save(dir + QString::asprintf("/Stones/Stn%.2d%c.BMP", n, letter), "BMP");
 }
 
-inline void SetLabel(TGoBoard& b, int x, int y, const std::string& text)
+inline void SetLabel(TBoardControl& b, int x, int y, const std::string& text)
 {
     TBoardCell c = b.Cells().GetCell(x, y);
     c.Label = text;
