@@ -93,6 +93,7 @@ void TMoveList::Swap(TMoveList& other) noexcept
 {
     std::swap(FHead, other.FHead);
     std::swap(FTail, other.FTail);
+    std::swap(FSetupTail, other.FSetupTail);
     std::swap(FFirstMoveno, other.FFirstMoveno);
     std::swap(FLastMoveno, other.FLastMoveno);
 }
@@ -107,6 +108,7 @@ void TMoveList::FreeChain() noexcept
     }
     FHead = nullptr;
     FTail = nullptr;
+    FSetupTail = nullptr;
 }
 
 void TMoveList::Clear()
@@ -134,16 +136,13 @@ void TMoveList::GetMove(int MoveNo, TMoveInfo& Info) const
     ClearMoveInfo(Info);
     Info.MoveNo = MoveNo;
     if (MoveNo == 0) {
-        PMoveArray lastSetup = nullptr;
-        for (PMoveArray p = FHead; p && p->Info.MoveNo == 0; p = p->Next)
-            lastSetup = p;
-        if (lastSetup)
-            Info = lastSetup->Info;
+        if (FSetupTail)
+            Info = FSetupTail->Info;
         return;
     }
     if (MoveNo < 1 || MoveNo > FLastMoveno)
         return;
-    for (PMoveArray p = FHead; p && p->Info.MoveNo <= MoveNo; p = p->Next) {
+    for (PMoveArray p = FSetupTail ? FSetupTail->Next : FHead; p && p->Info.MoveNo <= MoveNo; p = p->Next) {
         if (p->Info.MoveNo == MoveNo) {
             Info = p->Info;
             return;
@@ -178,12 +177,11 @@ void TMoveList::SetMove(int MoveNo, const TMoveInfo& Info)
     if (MoveNo == 0) {
         if (store) {
             // After the last set-up entry, before the first numbered one.
-            PMoveArray* link = &FHead;
-            while (*link && (*link)->Info.MoveNo == 0)
-                link = &(*link)->Next;
+            PMoveArray* link = FSetupTail ? &FSetupTail->Next : &FHead;
             auto* added = new TMoveArray{Info, *link};
             added->Info.MoveNo = 0;
             *link = added;
+            FSetupTail = added;
             if (!added->Next)
                 FTail = added;
         } else {
@@ -192,6 +190,7 @@ void TMoveList::SetMove(int MoveNo, const TMoveInfo& Info)
                 FHead = gone->Next;
                 delete gone;
             }
+            FSetupTail = nullptr;
             if (!FHead)
                 FTail = nullptr;
         }
@@ -210,8 +209,9 @@ void TMoveList::SetMove(int MoveNo, const TMoveInfo& Info)
         return;
     }
 
-    PMoveArray prev = nullptr;
-    PMoveArray* link = &FHead;
+    // Numbered moves follow the set-up block, so the walk starts after it.
+    PMoveArray prev = FSetupTail;
+    PMoveArray* link = FSetupTail ? &FSetupTail->Next : &FHead;
     while (*link && (*link)->Info.MoveNo < MoveNo) {
         prev = *link;
         link = &prev->Next;
@@ -255,6 +255,8 @@ void TMoveList::RemoveAt(int X, int Y)
     *matchLink = gone->Next;
     if (FTail == gone)
         FTail = matchPrev;
+    if (FSetupTail == gone)
+        FSetupTail = matchPrev;   // set-up entries come first: the one before is one too, or none
     delete gone;
     RecountNumbers();
 }
@@ -283,6 +285,8 @@ void TMoveList::Assign(const TMoveList& Source)
     for (PMoveArray p = Source.FHead; p; p = p->Next) {
         *link = new TMoveArray{p->Info, nullptr};
         copy.FTail = *link;
+        if (p == Source.FSetupTail)
+            copy.FSetupTail = *link;
         link = &(*link)->Next;
     }
     copy.FFirstMoveno = Source.FFirstMoveno;

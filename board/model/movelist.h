@@ -88,7 +88,8 @@ public:
     int Count() const;
 
 private:
-    PMoveArray FTail = nullptr;   // last link, so appending a move needs no walk
+    PMoveArray FTail = nullptr;        // last link, so appending a move needs no walk
+    PMoveArray FSetupTail = nullptr;   // last set-up link, so adding a set-up entry needs no walk either
 
     void Swap(TMoveList& other) noexcept;
     void RecountNumbers();

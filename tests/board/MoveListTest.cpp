@@ -1,6 +1,8 @@
 #include "board/model/movelist.h"
 
 #include <climits>
+#include <map>
+#include <random>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
@@ -257,6 +259,100 @@ TEST(TMoveList, AssignOntoItselfLeavesTheListUnchanged)
     a.AssignChain(a.FHead->Next);
     EXPECT_EQ(Numbers(a), (V{2, 3}));
     EXPECT_EQ(a.FFirstMoveno, 2);
+}
+
+// Any sequence of changes against a plain model: set-up entries in a vector, moves in a map by number.
+// The list keeps the ends of its chain and of its set-up block; each must be right after every change.
+TEST(TMoveList, AgreesWithAPlainModelAfterAnyChange)
+{
+    struct Model {
+        std::vector<TMoveInfo> setups;
+        std::map<int, TMoveInfo> moves;
+        std::vector<TMoveInfo> Chain() const
+        {
+            std::vector<TMoveInfo> r = setups;
+            for (const auto& [n, m] : moves)
+                r.push_back(m);
+            return r;
+        }
+    };
+    auto chainOf = [](const TMoveList& list) {
+        std::vector<TMoveInfo> r;
+        for (PMoveArray p = list.FHead; p; p = p->Next)
+            r.push_back(p->Info);
+        return r;
+    };
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round) {
+        TMoveList list;
+        Model model;
+        for (int step = 0; step < 60; ++step) {
+            const int op = static_cast<int>(rng() % 10);
+            const int x = static_cast<int>(rng() % 4), y = 1 + static_cast<int>(rng() % 2);
+            if (op < 6) {
+                const int n = (op < 3) ? 0 : static_cast<int>(rng() % 8);
+                TMoveInfo m = MakeMoveInfo(x, y, 1 + static_cast<int>(rng() % 2), n, step);
+                list.SetMove(n, m);
+                m.MoveNo = n;
+                if (x > 0 && n == 0)
+                    model.setups.push_back(m);
+                else if (x > 0)
+                    model.moves[n] = m;
+                else if (n == 0)
+                    model.setups.clear();
+                else
+                    model.moves.erase(n);
+            } else if (op < 8) {
+                list.RemoveAt(x, y);
+                std::vector<TMoveInfo> chain = model.Chain();
+                for (int i = static_cast<int>(chain.size()) - 1; i >= 0; --i)
+                    if (chain[i].X == x && chain[i].Y == y) {
+                        if (chain[i].MoveNo == 0)
+                            model.setups.erase(model.setups.begin() + i);
+                        else
+                            model.moves.erase(chain[i].MoveNo);
+                        break;
+                    }
+            } else if (op == 8) {
+                TMoveList copy;
+                copy.Assign(list);
+                list = std::move(copy);
+            } else {
+                TMoveList copy;
+                copy.AssignChain(list.FHead);
+                list.AssignChain(copy.FHead);
+            }
+            ASSERT_EQ(chainOf(list), model.Chain()) << round << "/" << step;
+            ASSERT_EQ(list.FFirstMoveno, model.moves.empty() ? 0 : model.moves.begin()->first);
+            ASSERT_EQ(list.FLastMoveno, model.moves.empty() ? 0 : model.moves.rbegin()->first);
+            TMoveInfo lastSetup;
+            if (!model.setups.empty())
+                lastSetup = model.setups.back();
+            ASSERT_EQ(list.GetMove(0), lastSetup);
+            for (int n = 1; n < 8; ++n) {
+                TMoveInfo expected;
+                expected.MoveNo = n;
+                if (model.moves.count(n))
+                    expected = model.moves.at(n);
+                ASSERT_EQ(list.GetMove(n), expected);
+            }
+        }
+    }
+}
+
+// A file can hold hundreds of thousands of set-up lines in one entry: each is added without walking the
+// ones before it (this took minutes when every addition walked the block).
+TEST(TMoveList, ManySetupEntriesAreAddedWithoutWalkingTheBlock)
+{
+    TMoveList list;
+    list.SetMove(1, MakeMoveInfo(4, 4, 1, 1, 0));
+    const int count = 400000;
+    for (int i = 0; i < count; ++i)
+        list.SetMove(0, SetupEntry(1 + i % 19, 1 + (i / 19) % 19, 1 + i % 2));
+    EXPECT_EQ(list.Count(), count + 1);
+    EXPECT_EQ(list.GetMove(0), SetupEntry(1 + (count - 1) % 19, 1 + ((count - 1) / 19) % 19, 1 + (count - 1) % 2));
+    list.SetMove(2, MakeMoveInfo(5, 5, 2, 2, 0));   // a move after them goes at the end, without a walk
+    EXPECT_EQ(list.FLastMoveno, 2);
 }
 
 TEST(TMoveList, MoveNumbersUpToThe32BitLimit)
