@@ -112,19 +112,27 @@ int StrToIntLoose(const std::string& s)
     return static_cast<int>(value);
 }
 
-void ScrambleText(int key, std::string& s, bool encode)
-{
+TTextScrambler::TTextScrambler(bool encode, int key)
     // Keep the key in 0..223 even for a caller's out-of-range start, so the arithmetic cannot overflow.
-    unsigned k = static_cast<unsigned>(((key % 224) + 224) % 224);
-    for (char& ch : s) {
+    : FKey(static_cast<unsigned>(((key % 224) + 224) % 224)), FEncode(encode)
+{
+}
+
+void TTextScrambler::Apply(std::string& piece)
+{
+    unsigned k = FKey;
+    for (char& ch : piece) {
         unsigned b = static_cast<unsigned char>(ch);
         if (b < 32)
             continue;
         k = (k + ScrambleStep) % 224;
-        b = encode ? 32 + ((b - 32 + k) % 224) : 32 + ((b - 32 + 224 - k) % 224);
+        b = FEncode ? 32 + ((b - 32 + k) % 224) : 32 + ((b - 32 + 224 - k) % 224);
         ch = static_cast<char>(b);
     }
+    FKey = k;
 }
+
+void ScrambleText(int key, std::string& s, bool encode) { TTextScrambler(encode, key).Apply(s); }
 
 void EncodeText(std::string& s) { ScrambleText(ScrambleStartKey, s, true); }
 void DecodeText(std::string& s) { ScrambleText(ScrambleStartKey, s, false); }

@@ -76,4 +76,16 @@ static_assert((ScrambleStartKey + ScrambleStep) % 224 != 0);
 
 void ScrambleText(int key, std::string& s, bool encode);
 void EncodeText(std::string& s);   // ScrambleText(ScrambleStartKey, s, true)
+
+// Scrambles a text handed over in pieces exactly as ScrambleText scrambles the whole of it, so a large
+// file can be written piece by piece.
+class TTextScrambler {
+public:
+    explicit TTextScrambler(bool encode, int key = ScrambleStartKey);
+    void Apply(std::string& piece);
+
+private:
+    unsigned FKey;
+    bool FEncode;
+};
 void DecodeText(std::string& s);   // restores exactly what EncodeText scrambled

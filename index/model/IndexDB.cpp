@@ -5,6 +5,7 @@
 #include "common/TextUtils.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/Files.h"
+#include "platform/core/Paths.h"
 #include "platform/core/TextLines.h"
 
 #include <cstdint>
@@ -109,7 +110,7 @@ std::string FoldCategoryName(std::string_view Name)
     return key;
 }
 
-bool ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
+TIndexMoveLine ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
 {
     // Exactly four fields split at commas on character boundaries, as the field splitter counts them.
     std::size_t comma[3];
@@ -117,7 +118,7 @@ bool ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
     for (std::size_t i = 0; i < Line.size();) {
         if (Line[i] == ',') {
             if (commas == 3)
-                return false;
+                return TIndexMoveLine::NotAMove;
             comma[commas++] = i;
             ++i;
         } else {
@@ -125,7 +126,7 @@ bool ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
         }
     }
     if (commas != 3)
-        return false;
+        return TIndexMoveLine::NotAMove;
     std::string_view point = Line.substr(0, comma[0]);
     std::string_view color = Line.substr(comma[0] + 1, comma[1] - comma[0] - 1);
     std::string_view number = Line.substr(comma[1] + 1, comma[2] - comma[1] - 1);
@@ -145,13 +146,15 @@ bool ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
         info.NodeID = nodeId;
     } else {
         if (point.empty())
-            return false;   // no point at all: nothing to place
+            return TIndexMoveLine::NotAMove;   // no point at all: nothing to place
         LineToMoveInfo(std::string(Line), info);
     }
-    if (!PointIsKept(info) || info.MoveNo > MaxIndexMoveNo)
-        return false;
+    if (!PointIsKept(info))
+        return TIndexMoveLine::NotAMove;
+    if (info.MoveNo > MaxIndexMoveNo)
+        return TIndexMoveLine::BeyondLimit;
     Info = std::move(info);
-    return true;
+    return TIndexMoveLine::Move;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -179,10 +182,10 @@ void TIndexList::Delete(int Index)
     FItems.erase(FItems.begin() + Index);
 }
 
-void TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
+bool TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
 {
     if (Lines.empty())
-        return;   // a bare header: the category without entries
+        return true;   // a bare header: the category without entries
     std::size_t next = 0;
 
     TRect region;
@@ -213,10 +216,21 @@ void TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
     item->FReply = std::move(reply);
     item->FBoardText = std::move(boardText);
     TMoveInfo info;
-    for (; next < Lines.size(); ++next)
-        if (ReadIndexMoveLine(Lines[next], info))
+    bool whole = true;
+    for (; next < Lines.size(); ++next) {
+        switch (ReadIndexMoveLine(Lines[next], info)) {
+        case TIndexMoveLine::Move:
             item->FMoves.SetMove(-1, info);
+            break;
+        case TIndexMoveLine::BeyondLimit:
+            whole = false;
+            break;
+        case TIndexMoveLine::NotAMove:
+            break;
+        }
+    }
     FItems.push_back(std::move(item));
+    return whole;
 }
 
 void TIndexList::LoadEntry(TStringList& Lines)
@@ -384,8 +398,8 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
         TIndexList* current = nullptr;
         std::vector<std::string_view> section;
         auto finish = [&] {
-            if (current != nullptr)
-                current->LoadEntryLines(section);
+            if (current != nullptr && !current->LoadEntryLines(section))
+                FLoadIncomplete = true;   // a move was left out: saving this over the file would lose it
             section.clear();
         };
         ForEachLine(text, [&](std::string_view line) {
@@ -411,21 +425,41 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
 
 void TIndexManager::SaveToFile(const std::string& FileName, bool Scramble) const
 {
+    // Everything that would make the file unreadable or huge is refused before the file is touched.
     for (int i = 0; i < FCategories->Count(); ++i) {
         std::string error = CategoryNameError(FCategories->Strings(i));
         if (!error.empty())
             throw EIndexNameError(error);
+        const TIndexList* list = CategoryAt(i);
+        for (int k = 0; k < list->Count(); ++k)
+            if (list->GetItem(k)->FMoves.FLastMoveno > MaxIndexMoveNo)
+                throw Exception(SJ("手数が ") + std::to_string(MaxIndexMoveNo) +
+                                SJ(" を超える手順は索引ファイルに保存できません（分類 ") + FCategories->Strings(i) +
+                                SJ("）"));
     }
-    std::string text;
-    text.reserve(1 << 16);
-    auto sink = [&text](std::string_view line) {
-        text.append(line);
-        text.append("\r\n");
+
+    // Written as a stream: lines gather in a piece of bounded size, which is scrambled (the scrambler
+    // carries its running key from piece to piece) and handed to the file.
+    constexpr std::size_t kPiece = 64 * 1024;
+    TAtomicFile file(NativePath(FileName), KeepFileMode, FileName);
+    TTextScrambler scrambler(true);
+    std::string piece;
+    piece.reserve(kPiece + 4096);
+    auto flush = [&] {
+        if (Scramble)
+            scrambler.Apply(piece);
+        file.Write(piece);
+        piece.clear();
+    };
+    auto sink = [&](std::string_view line) {
+        piece.append(line);
+        piece.append("\r\n");
+        if (piece.size() >= kPiece)
+            flush();
     };
     auto scratch = std::make_unique<TMngMove>();   // one board for every entry of the file
     for (int i = 0; i < FCategories->Count(); ++i)
         CategoryAt(i)->WriteSections(FCategories->Strings(i), *scratch, sink);
-    if (Scramble)
-        EncodeText(text);
-    SaveTextToFile(FileName, text);
+    flush();
+    file.Commit();
 }

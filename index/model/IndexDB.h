@@ -40,9 +40,12 @@ std::string CategoryNameError(std::string_view Name);
 // The region of a new entry and of the index window's boards: columns 9..19, rows 1..11.
 constexpr TRect DefaultIndexRegion{9, 1, 19, 11};
 
-// Move lines numbered above this are skipped when reading: a file from outside must not make the
-// writer emit one gap line per missing number up to a huge one.
-constexpr int MaxIndexMoveNo = 10000;
+// The largest move number the index keeps. The writer gives every number up to an entry's last its own
+// line, so a short file whose moves carry huge numbers would save as a huge one; no real sequence comes
+// near this (a board has 361 points, and the longest games run a little over 400 moves). A file with a
+// move numbered above it loads without that move and with LoadIncomplete set, so it is never saved over;
+// an index holding one (put there by code, not by a file) is refused by SaveToFile.
+constexpr int MaxIndexMoveNo = 1000;
 
 // One entry. It has no name of its own: a category and a position in it identify it.
 class TIndexListItem {
@@ -83,7 +86,8 @@ public:
 
 private:
     friend class TIndexManager;
-    void LoadEntryLines(const std::vector<std::string_view>& Lines);
+    // False when a move line was numbered above MaxIndexMoveNo (and left out).
+    bool LoadEntryLines(const std::vector<std::string_view>& Lines);
     template <class Sink>
     void WriteSections(const std::string& Name, TMngMove& Scratch, Sink&& sink) const;
 
@@ -106,12 +110,15 @@ public:
     // index is cleared first, and an empty file leaves it empty. Errors propagate, keeping what was read.
     void LoadFromFile(const std::string& FileName);
     // Writes the index, scrambled as a whole when Scramble is true, by the atomic file write (a failed
-    // save leaves the old file). A category name the file could not carry raises EIndexNameError before
-    // anything is written. Errors propagate; the index is unchanged.
+    // save leaves the old file), as a stream: the memory it takes does not grow with the index. A
+    // category name the file could not carry raises EIndexNameError, and an entry numbered above
+    // MaxIndexMoveNo raises Exception, before anything is written. Errors propagate; the index is
+    // unchanged.
     void SaveToFile(const std::string& FileName, bool Scramble) const;
 
     // True after a load that did not read the whole file: it stopped on an error, the file existed but
-    // could not be read, or a non-empty file gave no category. What is in memory then is not the file's
+    // could not be read, a non-empty file gave no category, or a move was numbered above
+    // MaxIndexMoveNo. What is in memory then is not the file's
     // content, so callers must not save it over the file it came from. Reset by Clear and by every load
     // of an existing file; a load of a missing file leaves it as it was.
     bool LoadIncomplete() const { return FLoadIncomplete; }
@@ -151,7 +158,12 @@ std::string FinalBoardState(const TMoveList& Moves);
 // The category-name key: ASCII capitals lowered outside double-byte characters, everything else kept.
 std::string FoldCategoryName(std::string_view Name);
 
-// Reads one line of an entry section as the index keeps it: true with the record (as LineToMoveInfo
+enum class TIndexMoveLine {
+    Move,          // Info holds the record
+    NotAMove,      // any other line: the reader skips it
+    BeyondLimit,   // a move line numbered above MaxIndexMoveNo: skipped, and the load is incomplete
+};
+// Reads one line of an entry section as the index keeps it: Move with the record (as LineToMoveInfo
 // reads it) when the line is a move line at a point on the board, at the pass point or in the writer's
-// gap form, numbered at most MaxIndexMoveNo; false for any other line, which the reader skips.
-bool ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info);
+// gap form, numbered at most MaxIndexMoveNo.
+TIndexMoveLine ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info);

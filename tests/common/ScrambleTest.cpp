@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 TEST(Scramble, RoundTripOverAllByteValues)
 {
     std::string plain;
@@ -63,4 +65,25 @@ TEST(Scramble, ExplicitKeyAndDirection)
     std::string top = "\xFF";
     ScrambleText(223 - ScrambleStep + 224, top, true);   // key 223 wraps 255 around to 254
     EXPECT_EQ(static_cast<unsigned char>(top[0]), 254u);
+}
+
+TEST(Scramble, PiecesScrambleAsTheWhole)
+{
+    std::mt19937 rng(5);
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += rng() % 4 == 0 ? "\r\n\t"[rng() % 3] : static_cast<char>(rng());
+    for (bool encode : {true, false}) {
+        std::string whole = text;
+        ScrambleText(ScrambleStartKey, whole, encode);
+        TTextScrambler pieces(encode);
+        std::string joined;
+        for (std::size_t pos = 0; pos < text.size();) {
+            std::string piece = text.substr(pos, rng() % 300);   // empty pieces too
+            pos += piece.size();
+            pieces.Apply(piece);
+            joined += piece;
+        }
+        EXPECT_EQ(joined, whole);
+    }
 }

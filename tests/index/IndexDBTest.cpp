@@ -4,6 +4,7 @@
 #include "common/ArgEx.h"
 #include "common/TextUtils.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -241,8 +242,7 @@ TEST_F(IndexFile, SkipsLinesThatAreNotMoveLines)
                              "hello",           // would be the empty record, deleting both set-up entries
                              "CC,B1,0,0,9",     // five fields
                              "TA,B1,1,0",       // column 20
-                             "ZZ,W1,0,0", "aa,B1,2,0", ",B1,3,0", "A,B1,4,0", "AS,B1,10000,0", "BS,B1,10001,0",
-                             "BB,B1,999999999,0"});
+                             "ZZ,W1,0,0", "aa,B1,2,0", ",B1,3,0", "A,B1,4,0", "AS,B1,1000,0"});
     TIndexManager index;
     index.LoadFromFile(Write("a.idx", text));
     const TIndexListItem* item = index.GetItem(0);
@@ -251,8 +251,68 @@ TEST_F(IndexFile, SkipsLinesThatAreNotMoveLines)
     EXPECT_EQ(item->FMoves.Count(), 3);
     TMoveInfo m;
     EXPECT_TRUE(item->FMoves.GetSetupMove(2, m));
-    EXPECT_EQ(item->FMoves.FFirstMoveno, 10000);
-    EXPECT_EQ(item->FMoves.FLastMoveno, 10000);
+    EXPECT_EQ(item->FMoves.FFirstMoveno, 1000);
+    EXPECT_EQ(item->FMoves.FLastMoveno, 1000);
+    EXPECT_FALSE(index.LoadIncomplete());
+}
+
+// A move number gives the writer one line per number below it: a file of short lines with huge numbers
+// would save as a huge file. Such a move is left out, and the load is marked incomplete so the file is
+// never saved over with less than it holds.
+TEST_F(IndexFile, MoveNumbersAboveTheLimitLeaveTheLoadIncomplete)
+{
+    std::string text;
+    for (int i = 0; i < 10000; ++i)   // 200 KB that saved as 1.5 GB when each move was kept
+        text += "[A]\r\n9,1,19,11\r\n\r\nBoard=,\r\nAA,B1,10000,0\r\n";
+    text += Crlf({"[B]", "9,1,19,11", "", "Board=", "BB,B1,1,0", "CC,W1,1001,0", "DD,B1,999999999,0",
+                  "EE,W1,1000,0"});
+    TIndexManager index;
+    index.LoadFromFile(Write("big.idx", text));
+    EXPECT_TRUE(index.LoadIncomplete());
+    ASSERT_EQ(index.TotalCount(), 10001);
+    EXPECT_EQ(index.GetItem(0)->FMoves.FLastMoveno, 0);
+    const TIndexListItem* kept = index.GetItem(10000);
+    EXPECT_EQ(kept->FMoves.Count(), 2);
+    EXPECT_EQ(kept->FMoves.FLastMoveno, 1000);
+
+    // At the limit itself the file is whole, and an entry ending there saves one line per number.
+    TIndexManager whole;
+    whole.LoadFromFile(Write("limit.idx", Crlf({"[B]", "9,1,19,11", Answer, "Board=", "EE,W1,1000,0"})));
+    EXPECT_FALSE(whole.LoadIncomplete());
+    TStringList lines;
+    whole.CategoryAt(0)->SaveToStrings("B", lines);
+    EXPECT_EQ(lines.Count(), 4 + MaxIndexMoveNo);
+
+    // Beyond it, put there by code: the save is refused and the old file stays.
+    std::string path = Write("keep.idx", Fixture());
+    whole.GetItem(0)->FMoves.SetMove(MaxIndexMoveNo + 1, MakeMoveInfo(1, 1, 1, 0, 0));
+    EXPECT_THROW(whole.SaveToFile(path, false), Exception);
+    EXPECT_EQ(LoadTextFromFile(path), Fixture());
+}
+
+// The save is written in pieces; a scrambled save is the scrambled text of the plain one however the
+// pieces fall.
+TEST_F(IndexFile, StreamedSavesMatchTheWholeText)
+{
+    TIndexManager index;
+    index.LoadFromFile(Write("a.idx", Fixture()));
+    for (int i = 0; i < 3000; ++i) {   // several pieces
+        TIndexListItem* item = index.FindOrAddCategory("C" + std::to_string(i % 7))->AddEntry();
+        item->FReply = Answer + std::string(static_cast<std::size_t>(i % 50), 'x');
+        for (int n = 1; n <= i % 30; ++n)
+            item->FMoves.SetMove(n, MakeMoveInfo(1 + n % 19, 1 + (n * 7 + i) % 19, 2 - n % 2, n, i));
+    }
+    std::string plain = SavedText(index, false);
+    EXPECT_GT(plain.size(), 300000u);
+    std::string scrambled = SavedText(index, true);
+    std::string expected = plain;
+    EncodeText(expected);
+    EXPECT_EQ(scrambled, expected);
+    TIndexManager back;
+    back.LoadFromFile(PathOf("saved.idx"));
+    EXPECT_FALSE(back.LoadIncomplete());
+    EXPECT_EQ(back.TotalCount(), index.TotalCount());
+    EXPECT_EQ(SavedText(back, false), plain);
 }
 
 TEST_F(IndexFile, TruncatedSectionKeepsWhatWasReadAndRaises)
@@ -378,9 +438,12 @@ TEST_F(IndexFile, EveryAcceptedNameReadsBackAndEveryRefusedOneWouldNot)
 
     // Each refused name, written by hand as the only category of a file, does not come back as itself.
     ASSERT_EQ(refused.size(), 4u + 60u * 4u);   // "]", ":", CR, LF alone and after each lead byte
-    for (const std::string& name : refused) {
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        const std::string& name = refused[i];
+        const std::string path = PathOf("one") + std::to_string(i) + ".idx";   // a plain write: no flushing
+        ASSERT_TRUE(AppendToFile(path, "[" + name + "]\r\n9,1,19,11\r\n\r\nBoard=,\r\n"));
         TIndexManager one;
-        one.LoadFromFile(Write("one.idx", "[" + name + "]\r\n9,1,19,11\r\n\r\nBoard=,\r\n"));
+        one.LoadFromFile(path);
         EXPECT_NE(Names(one), std::vector<std::string>{name}) << testing::PrintToString(name);
     }
 }
@@ -540,8 +603,8 @@ TEST(IndexMoveLine, AgreesWithTheMoveLineReader)
     std::vector<std::string> lines = {
         "DP,B1,12,305", "YA,MK1,9,0", "YA,W1,7,0", "CC,W1,0,0", "JJ,MK,A,0", "DP,W21,3, 42abc", "DP,B1,+3,1",
         "DP,B1, 3 ,1", "DP,B1,-5,1", "DP,B1,\"A\",1", "DP,B1,007,0", "DPX,B2,1,0", "DP,,1,", "DP,B1,1234567890,0",
-        "DP,B1,1,12345678901", "S" + SJ("表") + ",B1,1,0", "DP,B1," + SJ("表") + ",0", "YA,B1,10000,0",
-        "YA,B1,10001,0", "AS,MK,0,0", "SA,WW,2,--3"};
+        "DP,B1,1,12345678901", "S" + SJ("表") + ",B1,1,0", "DP,B1," + SJ("表") + ",0", "YA,B1,1000,0",
+        "YA,B1,1001,0", "AS,MK,0,0", "SA,WW,2,--3"};
     std::mt19937 rng(7);
     const std::string alphabet = "ABSTYa,,,-+\"0123 9\x95\x5C";
     for (int i = 0; i < 20000; ++i) {
@@ -553,13 +616,15 @@ TEST(IndexMoveLine, AgreesWithTheMoveLineReader)
     }
     for (const auto& line : lines) {
         TMoveInfo expected = LineToMoveInfo(line);
-        bool keep = CountArgs(line, ",,") == 4 &&
-                    ((expected.X >= 1 && expected.X <= 19 && expected.Y >= 1 && expected.Y <= 19) ||
-                     (expected.X == 25 && expected.Y == 1)) &&
-                    expected.MoveNo <= MaxIndexMoveNo;
+        bool placed = CountArgs(line, ",,") == 4 &&
+                      ((expected.X >= 1 && expected.X <= 19 && expected.Y >= 1 && expected.Y <= 19) ||
+                       (expected.X == 25 && expected.Y == 1));
+        TIndexMoveLine kind = !placed                            ? TIndexMoveLine::NotAMove
+                              : expected.MoveNo > MaxIndexMoveNo ? TIndexMoveLine::BeyondLimit
+                                                                 : TIndexMoveLine::Move;
         TMoveInfo got;
-        ASSERT_EQ(ReadIndexMoveLine(line, got), keep) << line;
-        if (keep) {
+        ASSERT_EQ(ReadIndexMoveLine(line, got), kind) << line;
+        if (kind == TIndexMoveLine::Move) {
             ASSERT_EQ(got, expected) << line;
         }
     }
