@@ -2,12 +2,15 @@
 // (about 9 MB), plain and scrambled, against a baseline measured in the same run: reading the same
 // file and splitting it into lines. Each figure carries its ratio to that baseline ("x_base"); the
 // targets are a load within 3x and a save within 5x. A second index of 20,000 one-entry categories
-// shows that the loader and the category lookup stay linear. The heap peak of a load is counted by
+// shows that the loader and the category lookup stay linear, and a third of one entry with 200,000
+// set-up lines that adding set-up entries does too. The save is a stream: its heap peak is reported
+// beside the file size. The heap peak of a load is counted by
 // the allocation hooks below.
 #include "common/ArgEx.h"
 #include "common/TextUtils.h"
 #include "index/model/IndexDB.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/TextLines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,7 +95,7 @@ void FillEntry(TIndexListItem& item, std::mt19937& rng)
 }
 
 struct Files {
-    std::string plain, scrambled, single;
+    std::string plain, scrambled, single, setup;
 };
 
 const Files& GeneratedFiles()
@@ -116,6 +119,14 @@ const Files& GeneratedFiles()
         for (int c = 0; c < 20000; ++c)
             FillEntry(*single.FindOrAddCategory("Cat" + std::to_string(c))->AddEntry(), rng);
         single.SaveToFile(f.single, false);
+
+        // One entry of 200,000 set-up lines (about 2.2 MB), read and written as a file from outside
+        // might be.
+        f.setup = TempPath("setup.idx");
+        std::string text = "[A]\r\n9,1,19,11\r\n\r\nBoard=,\r\n";
+        for (int i = 0; i < 200000; ++i)
+            text += MoveInfoToLine(MakeMoveInfo(1 + i % 19, 1 + (i / 19) % 19, 1 + i % 2, 0, 0)) + "\r\n";
+        SaveTextToFile(f.setup, text);
         return f;
     }();
     return files;
@@ -126,14 +137,7 @@ std::size_t ReadAndSplit(const std::string& path)
 {
     std::string text = LoadTextFromFile(path);
     std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.emplace_back(text, pos, end - pos);
-        pos = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
-    }
+    ForEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines.size();
 }
 
@@ -213,6 +217,18 @@ void BM_LoadOneEntryCategories(benchmark::State& state)
     });
 }
 
+// One entry of 200,000 set-up lines: each set-up entry is added in constant time, so the load stays
+// within a small factor of reading the file (it took 41 s when each addition walked the earlier ones).
+void BM_LoadSetupEntry(benchmark::State& state)
+{
+    Measured(state, GeneratedFiles().setup, [] {
+        TIndexManager index;
+        index.LoadFromFile(GeneratedFiles().setup);
+        if (index.TotalCount() != 1 || index.GetItem(0)->FMoves.Count() != 200000)
+            std::abort();
+    });
+}
+
 void BM_FindOrAddCategory(benchmark::State& state)
 {
     std::vector<std::string> names;
@@ -244,6 +260,26 @@ void BM_LoadMemory(benchmark::State& state)
     }
 }
 
+// The heap peak while saving the 20,000-entry index: the save is a stream, so the peak stays near the
+// size of one piece of the stream whatever the size of the file ("file_MB" beside it).
+void BM_SaveMemory(benchmark::State& state, bool scrambled)
+{
+    TIndexManager index;
+    index.LoadFromFile(GeneratedFiles().plain);
+    std::string out = TempPath("mem.idx");
+    for (auto _ : state) {
+        long long before = gLive.load();
+        gPeak.store(before);
+        index.SaveToFile(out, scrambled);
+        state.counters["peak_MB"] = static_cast<double>(gPeak.load() - before) / 1e6;
+    }
+    state.counters["file_MB"] = static_cast<double>(LoadTextFromFile(out).size()) / 1e6;
+    std::remove(out.c_str());
+}
+
+void BM_SaveMemoryPlain(benchmark::State& state) { BM_SaveMemory(state, false); }
+void BM_SaveMemoryScrambled(benchmark::State& state) { BM_SaveMemory(state, true); }
+
 } // namespace
 
 BENCHMARK(BM_Baseline_ReadAndSplitLines)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -254,5 +290,8 @@ BENCHMARK(BM_SaveScrambled)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LoadOneEntryCategories)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FindOrAddCategory)->RangeMultiplier(4)->Range(1250, 20000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_LoadMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadSetupEntry)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveMemoryPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveMemoryScrambled)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
