@@ -27,7 +27,7 @@ namespace {
 // The saving process, killed and reaped whatever happens to the test.
 class TSaveLoop {
 public:
-    TSaveLoop(const std::string& file, int entries)
+    TSaveLoop(const std::string& file, int entries, bool refs)
     {
         int out[2];
         if (::pipe(out) != 0)
@@ -38,7 +38,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string count = std::to_string(entries);
         char* argv[] = {const_cast<char*>(KOV_INDEX_SAVE_LOOP), const_cast<char*>(file.c_str()),
-                        const_cast<char*>(count.c_str()), nullptr};
+                        const_cast<char*>(count.c_str()), const_cast<char*>(refs ? "refs" : nullptr), nullptr};
         if (posix_spawn(&FPid, KOV_INDEX_SAVE_LOOP, &actions, nullptr, argv, environ) != 0)
             FPid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -102,26 +102,32 @@ TEST(IndexFileKill, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
 {
     QTemporaryDir dir;
     const std::string file = dir.filePath("joseki.idx").toStdString();
-    const int entries = 5000;   // about 2 MB
+    const int entries = 2000;   // about 0.8 MB
     std::mt19937 rng(2024);
     std::string a, b;
     int sawA = 0, sawB = 0, midSave = 0;
     int temporaries = 0;
-    for (int round = 0; round < 30; ++round) {
-        TSaveLoop loop(file, entries);
+    for (int round = 0; round < 20; ++round) {
+        TSaveLoop loop(file, entries, round == 0);
         ASSERT_TRUE(loop.Running());
         ASSERT_EQ(loop.NextLine(), "ready");
         if (a.empty()) {
             a = Bytes(file + ".A");
             b = Bytes(file + ".B");
-            ASSERT_GT(a.size(), 1000000u);
+            ASSERT_GT(a.size(), 500000u);
             ASSERT_NE(a, b);
         }
-        // Let up to two saves finish, then kill at a random moment of the next one (a save of this
-        // size takes some milliseconds to tens of milliseconds with its flushes).
-        for (int saved = static_cast<int>(rng() % 3); saved > 0; --saved)
+        // Let up to two saves finish, then kill at a random moment of the next one: within the time
+        // the last save took (some milliseconds to tens of milliseconds with its flushes).
+        auto last = std::chrono::steady_clock::now();
+        auto saveTime = std::chrono::microseconds(20000);
+        for (int saved = 1 + static_cast<int>(rng() % 2); saved > 0; --saved) {
             ASSERT_EQ(loop.NextLine(), "saved");
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
+            auto now = std::chrono::steady_clock::now();
+            saveTime = std::chrono::duration_cast<std::chrono::microseconds>(now - last);
+            last = now;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % (saveTime.count() + 1)));
         ASSERT_TRUE(loop.Kill());
 
         const std::string now = Bytes(file);

@@ -1,8 +1,8 @@
 // A process that saves a large index over one file again and again, for the test that kills it at
-// random moments: index-save-loop <file> <entries>.
-// It first writes the two indexes it alternates between to <file>.A and <file>.B, saves A over <file>,
-// and prints "ready"; then it saves B, A, B, ... over <file>, printing "saved" after each save, until it
-// is killed.
+// random moments: index-save-loop <file> <entries> [refs].
+// With "refs" it first writes the two indexes it alternates between to <file>.A and <file>.B. It saves A
+// over <file> and prints "ready"; then it saves B, A, B, ... over <file>, printing "saved" after each
+// save, until it is killed.
 #include "index/model/IndexDB.h"
 
 #include <cstdio>
@@ -29,15 +29,17 @@ void Fill(TIndexManager& index, int entries, unsigned seed)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
     const std::string file = argv[1];
     const int entries = std::atoi(argv[2]);
     TIndexManager a, b;
     Fill(a, entries, 1);
     Fill(b, entries, 2);
-    a.SaveToFile(file + ".A", false);
-    b.SaveToFile(file + ".B", false);
+    if (argc == 4) {
+        a.SaveToFile(file + ".A", false);
+        b.SaveToFile(file + ".B", false);
+    }
     a.SaveToFile(file, false);
     std::printf("ready\n");
     std::fflush(stdout);
