@@ -7,8 +7,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+std::string gAppFolder;   // set by a ScopedAppFolder
+}
+
+ScopedAppFolder::ScopedAppFolder(const std::string& folder) : FPrevious(gAppFolder)
+{
+    gAppFolder = folder;
+    if (!gAppFolder.empty() && gAppFolder.back() != '/')
+        gAppFolder += '/';
+}
+
+ScopedAppFolder::~ScopedAppFolder() { gAppFolder = FPrevious; }
+
 std::string GetAppPath()
 {
+    if (!gAppFolder.empty())
+        return gAppFolder;
     QString dir;
     if (QCoreApplication::instance())
         dir = QCoreApplication::applicationDirPath();
@@ -21,6 +36,12 @@ std::string GetAppPath()
 
 std::string GetAppFileName()
 {
+    if (!gAppFolder.empty()) {
+        const QString name = QCoreApplication::instance()
+                                 ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                 : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), -1);
+        return gAppFolder + QStringToCp932(name);
+    }
     QString file;
     if (QCoreApplication::instance())
         file = QCoreApplication::applicationFilePath();

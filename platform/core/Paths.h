@@ -10,6 +10,19 @@ std::string GetAppPath();
 // The full name of the executable as code page 932 text (GetAppPath plus the program's file name).
 std::string GetAppFileName();
 
+// For tests: while one exists, the program's folder is the given folder (code page 932, ending in "/"),
+// so a test gives the program settings, skin and index files of its own; the program's file name stays.
+class ScopedAppFolder {
+public:
+    explicit ScopedAppFolder(const std::string& folder);
+    ~ScopedAppFolder();
+    ScopedAppFolder(const ScopedAppFolder&) = delete;
+    ScopedAppFolder& operator=(const ScopedAppFolder&) = delete;
+
+private:
+    std::string FPrevious;
+};
+
 // fileName with its extension replaced by ext (ext includes its "."): the extension is the text from
 // the last "." after the last "\" or "/" separator; a name without one gets ext appended ("kadorum"
 // gives "kadorum.map", "a.b\c" gives "a.b\c.map"). A 0x5C or "." byte inside a double-byte character

@@ -85,6 +85,11 @@ void TClientSocket::LookupDone(unsigned generation, const QHostInfo& info)
     if (generation != FGeneration || FState != TState::Lookup)
         return;
     FLookupId = -1;
+    if (Port < 1 || Port > 65535) {
+        // A port that does not fit would reach another service once cut to 16 bits.
+        Fail(eeConnect, EINVAL);
+        return;
+    }
     for (const QHostAddress& a : info.addresses()) {
         TAddress out;
         if (a.protocol() == QAbstractSocket::IPv4Protocol) {

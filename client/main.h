@@ -1,0 +1,220 @@
+#pragma once
+// The main window: a 19 x 19 board on the left, the node title, comment, side to move, search button,
+// move scroll bar and index button on the right, a pass button over the board's top left corner, a
+// menu bar, a popup menu and a two-panel status bar. In edit mode the user sets up a position; in result
+// mode the window walks the joseki server's tree from the node its search found.
+//
+// One class, its code split by concern:
+//   main.cpp            the window's components, start-up from the command line and KOV.ini, the board
+//                       clear and the status panels
+//   mainConnection.cpp  the connection to the joseki server, its line protocol and the communication log
+//   mainSearch.cpp      the answer dispatcher and the search command
+//   mainCommands.cpp    the menu commands and the switch between the two modes
+//   mainNodes.cpp       node answers: requests, store and parsing
+//   mainNavigation.cpp  board input, the scroll handling and following the tree
+//   mainTexts.cpp       candidates, marks and the node texts
+#include "board/Goboard.h"
+#include "client/TacticsInfo.h"
+#include "common/LineProtocol.h"
+#include "index/model/IndexDB.h"
+#include "platform/core/Clock.h"
+#include "platform/core/StringList.h"
+#include "platform/gui/ClientSocket.h"
+#include "platform/gui/Timer.h"
+
+#include <QMainWindow>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QContextMenuEvent;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class TCacheTreeNode;
+class TEdit;
+class TMemo;
+
+// X := position of the first letter in "ABCDEFGHIJKLMNOPQRS" (1..19; 0 when it is none of these
+// capitals or missing), Y likewise from the second. Callers upper-case the text first.
+void LettersToPoint(const std::string& Letters, int& X, int& Y);
+
+// One point of the candidate grid: the candidate's colour code and node id (0: no candidate there).
+struct TCandidatePoint {
+    int Color = 0;
+    int NodeID = 0;
+};
+
+// Connection states (FConnState).
+enum : int {
+    csOffline = -1,
+    csConnectRequested = 1,
+    csConnecting = 2,
+    csConnected = 3,   // connected, login sent
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window from its definition, then starts it up from the command line and KOV.ini
+    // (FormCreate). The window is not shown yet.
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- Components of the window definition ---
+    TGoBoard* GoBoard1;
+    QFrame* Panel1;            // right side, 303 pixels wide
+    QFrame* Panel5;            // top of Panel1: the title box
+    TEdit* edTitle;
+    TMemo* mmComment;
+    QFrame* Panel4;            // bottom of Panel1: side to move, search, move shown, index
+    QLabel* Label1;            // "次の手番"
+    QComboBox* cbNextTurn;     // "黒番", "白番"
+    QPushButton* btnSEARCHNODE;
+    QLabel* Label2;            // "表示手数"
+    TScrollBar* ScrollBar1;
+    QPushButton* btnIndex;     // "目次"
+    QPushButton* btnPass;      // "手抜き", over the board
+    QLabel* StatusPanels[2];   // the status bar's two panels
+
+    QMenu* mnFile;
+    QAction* mnReConnect;
+    QAction* mnExit;
+    QMenu* mnEdit;
+    QAction* mnEditMode;
+    QAction* mnBoardClear;
+    QMenu* mnDebug;
+    QAction* N2;
+    QAction* N4;
+    QAction* N5;
+    QAction* test1;
+    QAction* N7;
+    QMenu* mnHelpP;
+    QAction* mnHelp;
+    QAction* mnAbout;
+
+    QMenu* PopupMenu1;
+    QAction* mnPutBlack;       // tag 1
+    QAction* mnPutWhite;       // tag 2
+    QAction* mnDeleteStone;    // tag 0
+    QAction* mnClear;
+    QAction* mnSearch;
+    QAction* mnCancel;
+
+    TClientSocket* ClientSocket1;
+    TTimer* Timer1;
+
+    // The window's tag: 1 while the last line of the communication log is open.
+    int Tag = 0;
+
+    // --- Fields ---
+    bool FDebugMode = false;        // "Config"/"Debug" = 1 in KOV.ini: debug menu, "Params" written
+    bool FEditMode = false;
+    std::string FRecvBuf;           // the answer being dispatched (LF- or TAB-separated lines)
+    std::string FSendQueue;         // queued lines: LF after each, BS after the last line of a message
+    TDateTime FLastActivity = 0;    // last send attempt while not offline
+    TDateTime FDeadline = 0;        // the timer reconnects after this
+    int FConnState = 0;             // csOffline .. csConnected
+    std::string FUserID;            // account name (parameter 2)
+    std::string FPassword;          // password (parameter 3); never logged, never written to a file
+    std::unique_ptr<TStringList> FLog;            // communication log
+    std::unique_ptr<TStringList> FPendingNodes;   // ids of node requests sent and not yet answered, oldest first
+    std::unique_ptr<TStringList> FNodeReplies;    // node id = node answer, its lines joined by TAB
+    bool FFollow = false;
+    std::array<std::array<TCandidatePoint, 20>, 20> FCandidateGrid{};   // [column][row]; [0][0] the pass
+    int FCurrentNode = 0;
+    int FHoverNode = 0;
+    int FTransform = 0;
+    int FGuestMode = 0;             // -1 before any login answer, 0 member, 1 guest
+    int FPopupX = 0;
+    int FPopupY = 0;
+    std::unique_ptr<TIndexManager> FIndex;
+    TCacheTreeNode* FCacheRoot = nullptr;         // owned; nullptr while the tree is empty
+    TIndexListItem* FPendingItem = nullptr;       // borrowed from FIndex
+    std::string FIndexCategory;
+    int FIndexPage = 0;
+    int FIndexSelected = 0;
+    bool FLoggedIn = false;
+    // The index loaded at start-up without error and holds at least one entry; the index button is
+    // never enabled otherwise.
+    bool FIndexAvailable = false;
+
+    // --- Start-up and window ---
+    void FormCreate();
+    void FormDestroy();
+    void LoadInitialPosition(const std::string& Text);
+    void ClearBoard();
+    void SetConnectionStatus(const std::string& Text);
+    void SetActivityStatus(const std::string& Text);
+    std::string StatusText(int panel) const;   // code page 932, with its leading blank
+    std::string IndexFileName() const { return FIndexFileName; }
+
+    // --- Connection and line protocol ---
+    void SendCommand(const std::string& Command);
+    void QueueLine(const std::string& Line);
+    void SendNext();
+    void ProcessReceived(const std::string& Text);
+    void AddLog(const std::string& Text, bool LineComplete);
+    // Drops every queued message that has not been sent (the edit-mode switch).
+    void ClearSendQueue();
+    void ClientSocket1Connecting(QObject* Sender);
+    void ClientSocket1Connect(QObject* Sender);
+    void ClientSocket1Read(QObject* Sender);
+    void ClientSocket1Disconnect(QObject* Sender);
+    void ClientSocket1Error(QObject* Sender, TErrorEvent ErrorEvent, int& ErrorCode);
+    void Timer1Timer(QObject* Sender);
+    void mnReConnectClick(QObject* Sender);
+
+    // --- Answer dispatcher and search ---
+    void DispatchReply();
+    // The box of a login refusal with its code (item 3) and item 5 ("-6" marks a guest login).
+    void ShowLoginRefusal(const std::string& Code, const std::string& Item5);
+
+    // --- Commands ---
+    void mnEditModeClick(QObject* Sender);
+
+    // --- Node answers ---
+    void ParseNode(int NodeID, TTacticsInfo& Info);
+
+    // --- Board input and navigation ---
+    void CutMovesAfterCurrent();
+    void GoBoard1Scroll(QObject* Sender);
+
+    // --- Node texts ---
+    void ShowNodeText(const TTacticsInfo& Info);
+
+    // Limits of what the server may make the window keep.
+    static constexpr std::size_t MaxAnswerBytes = 1u << 20;   // one answer; longer ones are cut
+    static constexpr std::size_t MaxLogLineBytes = 64u << 10; // one line of the communication log
+    static constexpr int MaxLogLines = 1000;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void CreateComponents();
+    void ApplyWindowRect(int Left, int Top, int Width, int Height);
+    void Reconnect();
+    // The logged copy of the head message of the queue: the login's password left out.
+    std::string LoggedMessage(const std::string& Message) const;
+    void DispatchAnswer(const TMessageReader::TMessage& Answer);
+
+    std::string FIndexFileName;
+    bool FRefusalBoxOpen = false;
+    TMessageReader FReader{MaxAnswerBytes};
+    unsigned FConnection = 0;       // counts connections made; answers never cross from one to the next
+    std::uint64_t FFedBytes = 0;    // bytes received on this connection
+    std::uint64_t FTakenBytes = 0;  // of those, the bytes of the answers taken out
+    // The message at the head of the queue as far as it was handed to the socket on this connection
+    // (empty while none of it was), and whether it is the login.
+    std::string FHeadSent;
+    bool FHeadIsLogin = false;
+    // Where the password stands in the login message (lines joined by LF).
+    std::size_t FLoginPasswordAt = 0;
+    std::size_t FLoginPasswordLength = 0;
+};

@@ -1,0 +1,34 @@
+// The main window's commands and the switch between its two modes.
+#include "client/main.h"
+
+#include "client/CacheTree.h"
+#include "platform/core/Cp932.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+
+void TForm1::mnEditModeClick(QObject*)
+{
+    btnIndex->setEnabled(FIndexAvailable);
+    FEditMode = true;
+    btnSEARCHNODE->setText(Cp932ToQString(SJ("この盤面を検索する")));
+    btnSEARCHNODE->setEnabled(true);
+    mnSearch->setText(btnSEARCHNODE->text());
+    cbNextTurn->setEnabled(true);
+    btnPass->setEnabled(false);
+    btnPass->setText(Cp932ToQString(SJ("手抜き")));
+    GoBoard1->SetCursor(crDefault);
+    SetActivityStatus(SJ("盤面編集モードです。検索する盤面の設定が終わったら、[この盤面を検索する]ボタンを押してください。"));
+    CutMovesAfterCurrent();
+    FPendingItem = nullptr;
+    ClearSendQueue();
+    FreeCacheTree(FCacheRoot);
+    // The scroll handling runs inside, while the node answers of the walk are still there.
+    GoBoard1->SetMoveno(GoBoard1->LastMoveno());
+    FNodeReplies->Clear();
+    FreeCacheTree(FCacheRoot);
+    TTacticsInfo info;
+    ParseNode(-1, info);
+    ShowNodeText(info);
+}

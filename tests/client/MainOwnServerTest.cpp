@@ -1,0 +1,52 @@
+// The main window against our own joseki server program on loopback: a member logs in and is
+// answered, and a wrong password gets the error box.
+#include "MainTestUtil.h"
+
+#include "platform/gui/Dialogs.h"
+#include "support/ServerProcess.h"
+
+using namespace maintest;
+
+namespace {
+
+std::unique_ptr<TForm1> Connect(const TAppFolder& app, int port, const std::string& user, const std::string& password)
+{
+    app.Write("KOV.ini", "[Config]\r\nHost=localhost\r\nPort=" + std::to_string(port) + "\r\n");
+    return StartWindow({"", user, password, "", "", "", ""});
+}
+
+} // namespace
+
+TEST(MainOwnServer, AMemberLogsInAndIsAnswered)
+{
+    TAppFolder app;
+    ServerProcess server("yamada", "kami-no-itte");
+    ASSERT_GT(server.Port(), 0) << server.Error();
+    DialogRecorder boxes;
+    auto f = Connect(app, server.Port(), "yamada", "kami-no-itte");
+    f->SendCommand("NOP");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->FLoggedIn; }, 10000)) << ::testing::PrintToString(LogLines(*f));
+    EXPECT_EQ(f->StatusText(0), " " + SJ("接続中"));
+    EXPECT_EQ(f->FGuestMode, 0);
+    f->Timer1->Fire();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLog(*f, SJ("受信処理/") + "+NOERROR;+NOP;-0;") == 1; }, 5000));
+    EXPECT_TRUE(boxes.Requests.empty());
+    for (const std::string& line : LogLines(*f))
+        EXPECT_EQ(line.find("kami-no-itte"), std::string::npos);
+}
+
+TEST(MainOwnServer, AWrongPasswordGetsTheErrorBoxAndTheConnectionCloses)
+{
+    TAppFolder app;
+    ServerProcess server("yamada", "kami-no-itte");
+    ASSERT_GT(server.Port(), 0) << server.Error();
+    DialogRecorder boxes;
+    auto f = Connect(app, server.Port(), "yamada", "wrong");
+    f->SendCommand("NOP");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 10000));
+    EXPECT_EQ(boxes.Requests[0].Type, mtError);
+    EXPECT_EQ(boxes.Requests[0].Text.rfind(SJ("接続エラーが発生しました。\r\rエラーコード："), 0), 0u);
+    EXPECT_FALSE(f->FLoggedIn);
+    EXPECT_EQ(f->FConnState, csOffline);
+    EXPECT_EQ(f->FSendQueue, "-NOP\b");   // still waiting for a login that works
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Helpers of the main window tests: a program folder of the test's own (KOV.ini, index file, skin),
+// the command line, and a window started from them.
+#include "client/main.h"
+#include "platform/core/CommandLine.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace maintest {
+
+// A temporary folder that stands in for the program's folder while the object lives.
+class TAppFolder {
+public:
+    explicit TAppFolder(bool withSkin = false)
+    {
+        FScope = std::make_unique<ScopedAppFolder>(Path(""));
+        if (withSkin)
+            QFile::link(QStringLiteral(KOV_BIN_DIR "/BMP256"), FDir.path() + "/BMP256");
+    }
+    std::string Path(const std::string& name) const { return FDir.path().toStdString() + "/" + name; }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        QFile f(QString::fromStdString(Path(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    std::string Read(const std::string& name) const
+    {
+        QFile f(QString::fromStdString(Path(name)));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray b = f.readAll();
+        return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+    }
+    bool Exists(const std::string& name) const { return QFile::exists(QString::fromStdString(Path(name))); }
+    // The index file the window loads by default: the program's name with ".idx".
+    std::string DefaultIndexName() const { return ChangeFileExt(GetAppFileName(), ".idx"); }
+
+private:
+    QTemporaryDir FDir;
+    std::unique_ptr<ScopedAppFolder> FScope;
+};
+
+// The board unit's skin as at program start: nothing loaded, both skin bits on, no folder chosen.
+inline void ResetBoardSkin()
+{
+    TGoBoard::UnloadSkinImages();
+    goboard::FreeSkinTables();
+    goboard::SkinFlags = 3;
+    goboard::HasPalette = false;
+    goboard::HasBackground = false;
+    goboard::ImageFolder.clear();
+    goboard::StoneFolder.clear();
+}
+
+// Parameters 1..7 as the host application passes them (code page 932).
+inline std::unique_ptr<TForm1> StartWindow(const std::vector<std::string>& params)
+{
+    ResetBoardSkin();
+    SetCommandLineParams(params);
+    return std::make_unique<TForm1>();
+}
+
+inline std::string UiText(const QString& s) { return QStringToCp932(s); }
+
+// The communication log, one line per entry.
+inline std::vector<std::string> LogLines(const TForm1& f)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < f.FLog->Count(); ++i)
+        out.push_back(f.FLog->Strings(i));
+    return out;
+}
+
+inline int CountLog(const TForm1& f, const std::string& line)
+{
+    int n = 0;
+    for (const std::string& l : LogLines(f))
+        n += l == line;
+    return n;
+}
+
+// Log lines beginning with prefix.
+inline std::vector<std::string> LogStartingWith(const TForm1& f, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : LogLines(f))
+        if (l.rfind(prefix, 0) == 0)
+            out.push_back(l);
+    return out;
+}
+
+} // namespace maintest
