@@ -3,10 +3,9 @@
 #include "common/ArgEx.h"
 #include "platform/core/Cp932.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -56,21 +55,19 @@ bool FromHex(const std::string& hex, std::string& bytes)
 
 std::string TAccounts::Derive(const std::string& password, const std::string& salt, int iterations)
 {
-    QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, QByteArray(password.data(), static_cast<qsizetype>(password.size())),
-        QByteArray(salt.data(), static_cast<qsizetype>(salt.size())), iterations, 32);
-    return std::string(key.constData(), static_cast<std::size_t>(key.size()));
+    unsigned char key[32];
+    if (iterations < 1 ||
+        PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                          iterations, EVP_sha256(), sizeof key, key) != 1)
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(key), sizeof key);
 }
 
 bool TAccounts::Verify(const TAccountRecord& record, const std::string& cp932Password)
 {
     std::string h = Derive(cp932Password, record.Salt, record.Iterations);
-    if (h.size() != record.Hash.size() || h.empty())
-        return false;
-    unsigned char diff = 0;
-    for (std::size_t i = 0; i < h.size(); ++i)
-        diff |= static_cast<unsigned char>(h[i] ^ record.Hash[i]);
-    return diff == 0;
+    return !h.empty() && h.size() == record.Hash.size() && CRYPTO_memcmp(h.data(), record.Hash.data(), h.size()) == 0;
 }
 
 bool TAccounts::ValidName(const std::string& name)
@@ -112,10 +109,13 @@ void TAccounts::Set(const std::string& cp932Name, const std::string& cp932Passwo
     TAccountRecord rec;
     rec.Name = cp932Name;
     rec.Iterations = iterations;
-    quint32 salt[4];
-    QRandomGenerator::system()->fillRange(salt);
+    unsigned char salt[16];
+    if (RAND_bytes(salt, sizeof salt) != 1)
+        throw EAccountsError("no random bytes for a salt");
     rec.Salt.assign(reinterpret_cast<const char*>(salt), sizeof salt);
     rec.Hash = Derive(cp932Password, rec.Salt, iterations);
+    if (rec.Hash.empty())
+        throw EAccountsError("the password could not be hashed");
     for (TAccountRecord& r : FRecords)
         if (r.Name == cp932Name) {
             r = rec;

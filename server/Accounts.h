@@ -39,6 +39,7 @@ public:
 
     // True when password matches the record; the hashes are compared in constant time.
     static bool Verify(const TAccountRecord& record, const std::string& cp932Password);
+    // PBKDF2-HMAC-SHA256 with a 32-byte result; the empty text when it cannot be computed.
     static std::string Derive(const std::string& password, const std::string& salt, int iterations);
 
     // A name the client can send: not empty, and free of ";" (the client splits its commands there),

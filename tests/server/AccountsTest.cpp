@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <cstdio>
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
-
-std::string TempPath(const char* name) { return "/tmp/joseki-accounts-" + std::to_string(::getpid()) + "-" + name; }
 
 void Write(const std::string& path, const std::string& text)
 {
@@ -29,8 +28,13 @@ TEST(Accounts, SaltedHashesSurviveTheFileAndVerify)
     a.Set(SJ("花子"), SJ("ひみつ"), 1000);
     a.Set("taro", "changed", 1000);   // replaces
     ASSERT_EQ(a.Count(), 2);
-    const std::string path = TempPath("roundtrip");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("accounts").toStdString();
     a.SaveToFile(path);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);   // the hashes are the owner's only
 
     const std::string text = ReadWholeFile(path);
     EXPECT_EQ(text.find("secret"), std::string::npos);
@@ -39,7 +43,6 @@ TEST(Accounts, SaltedHashesSurviveTheFileAndVerify)
 
     TAccounts b;
     b.LoadFromFile(path);
-    std::remove(path.c_str());
     ASSERT_NE(b.Find("taro"), nullptr);
     EXPECT_TRUE(TAccounts::Verify(*b.Find("taro"), "changed"));
     EXPECT_FALSE(TAccounts::Verify(*b.Find("taro"), "secret"));
@@ -65,7 +68,9 @@ TEST(Accounts, RefusesWhatTheClientCannotSendAndMalformedFiles)
     EXPECT_THROW(a.Set("a", "p;w", 1000), EAccountsError);
     EXPECT_THROW(a.Set("a", "pw", 0), EAccountsError);
 
-    const std::string path = TempPath("bad");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("accounts").toStdString();
     for (const char* bad : {"taro\tsecret\n", "taro\tpbkdf2-sha256$1000$00$zz\n", "taro\tmd5$1$00$00\n",
                             "taro\tpbkdf2-sha256$0$00$" /* no hash */ "\n"}) {
         Write(path, bad);
@@ -76,4 +81,23 @@ TEST(Accounts, RefusesWhatTheClientCannotSendAndMalformedFiles)
     EXPECT_EQ(a.Count(), 0);
     std::remove(path.c_str());
     EXPECT_THROW(a.LoadFromFile(path), EAccountsError);
+}
+
+TEST(Accounts, FilesWrittenBeforeKeepWorking)
+{
+    // PBKDF2-HMAC-SHA256 of "password" with the salt "salt": the published test vectors for 1 and 4096
+    // rounds, in the file's own format. Files made by any earlier version verify the same way.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("accounts").toStdString();
+    Write(path, "# accounts\n"
+                "one\tpbkdf2-sha256$1$73616c74$120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b\n"
+                "many\tpbkdf2-sha256$4096$73616c74$c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a\r\n");
+    TAccounts a;
+    a.LoadFromFile(path);
+    ASSERT_EQ(a.Count(), 2);
+    EXPECT_TRUE(TAccounts::Verify(*a.Find("one"), "password"));
+    EXPECT_TRUE(TAccounts::Verify(*a.Find("many"), "password"));
+    EXPECT_FALSE(TAccounts::Verify(*a.Find("many"), "passwore"));
+    EXPECT_EQ(TAccounts::DefaultIterations, 310000);
 }
