@@ -3,8 +3,14 @@
 // large tree within 2x), and node answers per second over loopback with pipelined requests beside a
 // same-run echo of the same bytes over loopback.
 //
+// Logins: 200 clients log in at once with the real password cost; logins per second against the ideal,
+// the hardware threads divided by the time of one password check measured in the same run (target:
+// at least 0.8 of the ideal).
+//
 // Counters: "x_1k" is the figure's ratio to the same operation on the 1,000-node tree measured in the
-// same run; "x_base" the ratio of the server's time per answer to the echo's time per answer.
+// same run; "x_base" the ratio of the server's time per answer to the echo's time per answer;
+// "x_ideal" the logins per second as a share of the ideal.
+#include "common/LineProtocol.h"
 #include "server/Server.h"
 
 #include "bench/BenchTiming.h"
@@ -144,7 +150,7 @@ double AnswerNs(int n)
 {
     const TJosekiTree& t = Tree(n);
     return BestNs(5, 2048, [&](int i) {
-        std::string a = FrameAnswer(t.NodeAnswer(1 + (i * 7919) % t.Count()));
+        std::string a = FrameFields(t.NodeAnswer(1 + (i * 7919) % t.Count()));
         benchmark::DoNotOptimize(a.data());
     });
 }
@@ -177,7 +183,7 @@ void BM_NodeAnswer(benchmark::State& state)
     const TJosekiTree& t = Tree(n);
     int i = 0;
     for (auto _ : state) {
-        std::string a = FrameAnswer(t.NodeAnswer(1 + (i++ * 7919) % t.Count()));
+        std::string a = FrameFields(t.NodeAnswer(1 + (i++ * 7919) % t.Count()));
         benchmark::DoNotOptimize(a.data());
     }
     state.counters["x_1k"] = AnswerNs(n) / AnswerNs(1000);
@@ -235,7 +241,7 @@ const TLoopback& Batch()
         for (int i = 0; i < kBatch; ++i) {
             int id = 1 + (i * 7919) % t.Count();
             l.Requests += "+GETTACTICSNODE\n-" + std::to_string(id) + "\n";
-            l.AnswerBytes += FrameAnswer(t.NodeAnswer(id)).size();
+            l.AnswerBytes += FrameFields(t.NodeAnswer(id)).size();
         }
         return l;
     }();
@@ -341,11 +347,59 @@ void BM_Loopback_PipelinedNodeAnswers(benchmark::State& state)
     state.counters["answer_bytes"] = static_cast<double>(b.AnswerBytes) / kBatch;
 }
 
+// --- logins -----------------------------------------------------------------------------------------
+
+void BM_Logins(benchmark::State& state)
+{
+    const int clients = static_cast<int>(state.range(0));
+    TAccounts accounts;
+    accounts.Set("bench", "secret", TAccounts::DefaultIterations);
+    const TAccountRecord record = *accounts.Find("bench");
+    // One check alone, best of three.
+    double check = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(TAccounts::Verify(record, "secret"));
+        check = std::min(check, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    TJosekiServer server(Tree(1000), &accounts, {}, nullptr);
+    server.Listen("127.0.0.1", 0);
+    std::thread loop([&] { server.Run(); });
+    const std::string login = FrameCommand("LOGIN;bench;secret;100");
+    const std::size_t answer = std::string("+NOERROR\n+LOGIN\n-0\n").size();
+    double seconds = 0;
+    std::int64_t logins = 0;
+    for (auto _ : state) {
+        std::vector<int> fds;
+        for (int i = 0; i < clients; ++i)
+            fds.push_back(Connect(server.Port()));
+        const auto t0 = Clock::now();
+        for (int fd : fds)
+            SendAll(fd, login);
+        for (int fd : fds)
+            ReadBytes(fd, answer);
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        logins += clients;
+        for (int fd : fds)
+            ::close(fd);
+    }
+    server.Stop();
+    loop.join();
+    const double perSecond = static_cast<double>(logins) / seconds;
+    const double ideal = server.CheckThreads() / check;
+    state.counters["logins_per_s"] = perSecond;
+    state.counters["ideal_per_s"] = ideal;
+    state.counters["x_ideal"] = perSecond / ideal;
+    state.counters["check_ms"] = check * 1000;
+    state.counters["threads"] = server.CheckThreads();
+}
+
 } // namespace
 
 BENCHMARK(BM_Search)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NodeAnswer)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Loopback_EchoBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Loopback_PipelinedNodeAnswers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Logins)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

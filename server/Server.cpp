@@ -1,5 +1,6 @@
 #include "server/Server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -30,8 +31,7 @@ std::string PeerName(const sockaddr_storage& ss)
 
 } // namespace
 
-TJosekiServer::TJosekiServer(const TJosekiTree& tree, const TAccounts* accounts, TServerConfig config, TLogFn log,
-                             int checkThreads)
+TJosekiServer::TJosekiServer(const TJosekiTree& tree, const TAccounts* accounts, TServerConfig config, TLogFn log)
     : FTree(tree), FAccounts(accounts), FConfig(config), FLog(std::move(log))
 {
     int fds[2];
@@ -39,7 +39,8 @@ TJosekiServer::TJosekiServer(const TJosekiTree& tree, const TAccounts* accounts,
         throw Exception(std::string("pipe: ") + std::strerror(errno));
     FWakeRead = fds[0];
     FWakeWrite = fds[1];
-    for (int i = 0; i < (checkThreads < 1 ? 1 : checkThreads); ++i)
+    int threads = FConfig.CheckThreads > 0 ? FConfig.CheckThreads : static_cast<int>(std::thread::hardware_concurrency());
+    for (int i = 0; i < (threads < 1 ? 1 : threads); ++i)
         FWorkers.emplace_back([this] { WorkerLoop(); });
 }
 
@@ -107,9 +108,12 @@ void TJosekiServer::Stop()
 
 void TJosekiServer::Wake()
 {
+    // Called from signal handlers too: the write must not change errno under the interrupted code.
+    int saved = errno;
     char b = 1;
     ssize_t n = ::write(FWakeWrite, &b, 1);   // a full pipe already wakes the loop
     (void)n;
+    errno = saved;
 }
 
 void TJosekiServer::WorkerLoop()
@@ -123,15 +127,32 @@ void TJosekiServer::WorkerLoop()
                 return;
             job = std::move(FJobs.front());
             FJobs.pop_front();
+            FQueuedChecks.store(static_cast<int>(FJobs.size()));
+            ++FRunningChecks;
         }
         bool ok = TAccounts::Verify(job.Check.Record, job.Check.Password);
         std::fill(job.Check.Password.begin(), job.Check.Password.end(), '\0');
         {
             std::lock_guard<std::mutex> lock(FMutex);
-            FResults.push_back({job.ClientId, ok});
+            FResults.push_back({job.ClientId, ok ? TSession::TCheckResult::Ok : TSession::TCheckResult::WrongPassword});
+            --FRunningChecks;
         }
         Wake();
     }
+}
+
+void TJosekiServer::DropChecks(std::uint64_t clientId)
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    for (auto it = FJobs.begin(); it != FJobs.end();) {
+        if (it->ClientId == clientId) {
+            std::fill(it->Check.Password.begin(), it->Check.Password.end(), '\0');
+            it = FJobs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    FQueuedChecks.store(static_cast<int>(FJobs.size()));
 }
 
 void TJosekiServer::Run()
@@ -139,6 +160,19 @@ void TJosekiServer::Run()
     std::vector<pollfd> fds;
     std::vector<std::uint64_t> ids;
     while (!FStop.load()) {
+        const TClock::time_point now = TClock::now();
+        TClock::time_point wakeAt = CloseIdle(now);
+        if (FAcceptPaused && now >= FAcceptRetryAt)
+            FAcceptPaused = false;
+        if (FAcceptPaused)
+            wakeAt = std::min(wakeAt, FAcceptRetryAt);
+        int timeoutMs = -1;
+        if (wakeAt != TClock::time_point::max()) {
+            // Rounded up, so the loop never wakes a moment too early and spins.
+            long long ms = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
+            timeoutMs = static_cast<int>(std::clamp<long long>(ms, 0, 60 * 60 * 1000));
+        }
+
         fds.clear();
         ids.clear();
         fds.push_back({FWakeRead, POLLIN, 0});
@@ -152,12 +186,14 @@ void TJosekiServer::Run()
                 ev |= POLLIN;
             if (pending > 0)
                 ev |= POLLOUT;
-            if (c.ReadClosed && !ev)
-                continue;   // only waiting for its password check; a hang-up would wake the loop for nothing
+            if (!ev && !c.ReadClosed)
+                ev = POLLRDHUP;   // waiting for its password check: still learn when it goes
+            if (!ev)
+                continue;
             fds.push_back({c.Fd, ev, 0});
             ids.push_back(id);
         }
-        int n = ::poll(fds.data(), fds.size(), -1);
+        int n = ::poll(fds.data(), fds.size(), timeoutMs);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -181,7 +217,7 @@ void TJosekiServer::Run()
                 Close(c.Id, "connection error");
                 continue;
             }
-            if ((fds[i].revents & (POLLIN | POLLHUP)) && !c.ReadClosed) {
+            if ((fds[i].revents & (POLLIN | POLLHUP | POLLRDHUP)) && !c.ReadClosed) {
                 ReadFrom(c);
                 it = FClients.find(ids[i - firstClient]);
                 if (it == FClients.end())
@@ -195,6 +231,27 @@ void TJosekiServer::Run()
         Close(FClients.begin()->first, "server stopped");
 }
 
+TJosekiServer::TClock::time_point TJosekiServer::CloseIdle(TClock::time_point now)
+{
+    // A connection that has sent nothing and taken nothing for the idle limit is closed, so silent
+    // connections cannot use up the server's descriptors. A client waiting for its password check is
+    // not idle.
+    std::vector<std::uint64_t> idle;
+    TClock::time_point next = TClock::time_point::max();
+    for (auto& [id, c] : FClients) {
+        if (c.CheckPending)
+            continue;
+        TClock::time_point due = c.LastActive + FConfig.IdleLimit;
+        if (due <= now)
+            idle.push_back(id);
+        else
+            next = std::min(next, due);
+    }
+    for (std::uint64_t id : idle)
+        Close(id, "silent for " + std::to_string(FConfig.IdleLimit.count()) + " ms");
+    return next;
+}
+
 void TJosekiServer::Accept()
 {
     for (;;) {
@@ -203,14 +260,23 @@ void TJosekiServer::Accept()
         int fd = ::accept4(FListenFd, reinterpret_cast<sockaddr*>(&ss), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                Log(std::string("accept: ") + std::strerror(errno) + "; new connections wait");
+                // The waiting connections stay in the backlog; accepting is tried again after a short
+                // pause, or at once when a client leaves.
+                if (!FAcceptFailing)
+                    Log(std::string("accept: ") + std::strerror(errno) + "; new connections wait");
+                FAcceptFailing = true;
                 FAcceptPaused = true;
+                FAcceptRetryAt = TClock::now() + AcceptRetry;
             }
             return;   // EAGAIN, or a connection that went away before it was taken
         }
+        if (FAcceptFailing)
+            Log("accepting again");
+        FAcceptFailing = false;
         TClient c;
         c.Fd = fd;
         c.Id = FNextId++;
+        c.LastActive = TClock::now();
         c.Session = std::make_unique<TSession>(FTree, FAccounts, FConfig, FLog, "#" + std::to_string(c.Id) + " " + PeerName(ss));
         FClients.emplace(c.Id, std::move(c));
         FClientCount.store(static_cast<int>(FClients.size()));
@@ -223,6 +289,7 @@ void TJosekiServer::ReadFrom(TClient& c)
     for (int rounds = 0; rounds < 4; ++rounds) {
         ssize_t n = ::recv(c.Fd, buf, sizeof buf, 0);
         if (n > 0) {
+            c.LastActive = TClock::now();
             c.Session->Feed(buf, static_cast<std::size_t>(n));
             if (c.Session->Waiting() || c.Session->Out.size() - c.OutSent >= MaxPendingOutput)
                 break;
@@ -242,23 +309,50 @@ void TJosekiServer::ReadFrom(TClient& c)
     AfterInput(c);
 }
 
+bool TJosekiServer::Finished(const TClient& c) const
+{
+    return c.ReadClosed && (!c.Session->Waiting() || c.CheckDropped);
+}
+
 void TJosekiServer::AfterInput(TClient& c)
 {
+    if (c.ReadClosed && c.Session->Waiting() && !c.CheckDropped) {
+        // A client that ends while its login waits for the password check has gone, as far as the
+        // server can tell (a client that only stopped sending looks the same): its check is dropped, so
+        // clients that hang up cannot hold up the logins of those still waiting. What was answered
+        // before the login is still sent.
+        DropChecks(c.Id);
+        c.CheckDropped = true;
+        c.CheckPending = false;
+    }
     TSession::TCheck check;
-    if (!c.CheckRunning && c.Session->TakeCheck(check)) {
-        c.CheckRunning = true;
+    while (!c.CheckPending && !c.CheckDropped && c.Session->TakeCheck(check)) {
+        bool queued = false;
         {
             std::lock_guard<std::mutex> lock(FMutex);
-            FJobs.push_back({c.Id, std::move(check)});
+            if (FJobs.size() < FConfig.MaxQueuedChecks) {
+                FJobs.push_back({c.Id, std::move(check)});
+                FQueuedChecks.store(static_cast<int>(FJobs.size()));
+                queued = true;
+            }
         }
-        FJobReady.notify_one();
+        std::fill(check.Password.begin(), check.Password.end(), '\0');
+        if (queued) {
+            c.CheckPending = true;
+            FJobReady.notify_one();
+        } else {
+            c.Session->FinishLogin(TSession::TCheckResult::Busy);   // answers, then goes on with what follows
+        }
     }
+    std::size_t held = c.Session->Out.size();
+    if (held > FLargestOutput.load(std::memory_order_relaxed))
+        FLargestOutput.store(held, std::memory_order_relaxed);
     if (c.Session->Out.size() > c.OutSent) {
         WriteTo(c);   // answer at once; poll takes over when the socket is full
         return;
     }
-    if (c.ReadClosed && !c.Session->Waiting())
-        Close(c.Id, "closed by the client");
+    if (Finished(c))
+        Close(c.Id, c.CheckDropped ? "closed by the client before its login was checked" : "closed by the client");
 }
 
 void TJosekiServer::WriteTo(TClient& c)
@@ -268,19 +362,27 @@ void TJosekiServer::WriteTo(TClient& c)
         ssize_t n = ::send(c.Fd, out.data() + c.OutSent, out.size() - c.OutSent, MSG_NOSIGNAL);
         if (n > 0) {
             c.OutSent += static_cast<std::size_t>(n);
+            c.LastActive = TClock::now();
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The sent head goes once it is as long as what is left, so a client that never quite
+            // catches up does not make the buffer grow, and no byte is moved more than a few times.
+            if (c.OutSent >= out.size() - c.OutSent) {
+                out.erase(0, c.OutSent);
+                c.OutSent = 0;
+            }
+            return;
+        }
         Close(c.Id, std::string("send failed: ") + (n < 0 ? std::strerror(errno) : "nothing taken"));
         return;
     }
     out.clear();
     c.OutSent = 0;
-    if (c.ReadClosed && !c.Session->Waiting())
-        Close(c.Id, "closed by the client");
+    if (Finished(c))
+        Close(c.Id, c.CheckDropped ? "closed by the client before its login was checked" : "closed by the client");
 }
 
 void TJosekiServer::TakeResults()
@@ -292,11 +394,12 @@ void TJosekiServer::TakeResults()
     }
     for (const TResult& r : results) {
         auto it = FClients.find(r.ClientId);
-        if (it == FClients.end())
+        if (it == FClients.end() || it->second.CheckDropped)
             continue;   // the client left while its password was checked
         TClient& c = it->second;
-        c.CheckRunning = false;
-        c.Session->FinishLogin(r.Ok);
+        c.CheckPending = false;
+        c.LastActive = TClock::now();
+        c.Session->FinishLogin(r.Result);
         AfterInput(c);
     }
 }
@@ -307,6 +410,8 @@ void TJosekiServer::Close(std::uint64_t id, const std::string& why)
     if (it == FClients.end())
         return;
     TClient& c = it->second;
+    if (c.CheckPending)
+        DropChecks(id);
     const TSession& s = *c.Session;
     std::string who = s.Login() == TSession::TLogin::User    ? "account \"" + LogText(s.Account()) + "\""
                       : s.Login() == TSession::TLogin::Guest ? "guest \"" + LogText(s.Account()) + "\""

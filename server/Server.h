@@ -1,10 +1,11 @@
 #pragma once
 // The joseki server's network loop: one thread polling a listening socket and every client socket
-// (POSIX sockets, non-blocking), plus a few worker threads that only run the slow password checks, so a
-// login never holds up another client.
+// (POSIX sockets, non-blocking), plus a pool of worker threads, one per hardware thread, that only run
+// the slow password checks, so a login never holds up another client.
 #include "server/Session.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -19,9 +20,11 @@ class TJosekiServer {
 public:
     // Beyond this many unsent answer bytes a client is not read from until it takes them.
     static constexpr std::size_t MaxPendingOutput = 1024 * 1024;
+    // After accept failed for want of file descriptors, it is tried again this much later (or at once
+    // when a client leaves).
+    static constexpr std::chrono::milliseconds AcceptRetry{250};
 
-    TJosekiServer(const TJosekiTree& tree, const TAccounts* accounts, TServerConfig config, TLogFn log,
-                  int checkThreads = 2);
+    TJosekiServer(const TJosekiTree& tree, const TAccounts* accounts, TServerConfig config, TLogFn log);
     ~TJosekiServer();
     TJosekiServer(const TJosekiServer&) = delete;
     TJosekiServer& operator=(const TJosekiServer&) = delete;
@@ -32,19 +35,28 @@ public:
 
     // Serves until Stop(); returns then with every client connection closed.
     void Run();
-    // Safe from any thread and from a signal handler.
+    // Safe from any thread and from a signal handler; keeps errno.
     void Stop();
 
     int ClientCount() const { return FClientCount.load(); }
+    int CheckThreads() const { return static_cast<int>(FWorkers.size()); }
+    // Password checks waiting for a worker, and those a worker is running.
+    int QueuedChecks() const { return FQueuedChecks.load(); }
+    int RunningChecks() const { return FRunningChecks.load(); }
+    // The most bytes one client's output buffer has held so far.
+    std::size_t LargestOutput() const { return FLargestOutput.load(); }
 
 private:
+    using TClock = std::chrono::steady_clock;
     struct TClient {
         int Fd = -1;
         std::uint64_t Id = 0;
         std::unique_ptr<TSession> Session;
-        std::size_t OutSent = 0;      // bytes of Session->Out already sent
+        std::size_t OutSent = 0;      // bytes at the head of Session->Out already sent
         bool ReadClosed = false;      // the client sent its last byte; answer what is left, then close
-        bool CheckRunning = false;
+        bool CheckPending = false;    // its login's password check is queued or running
+        bool CheckDropped = false;    // the client ended before its login was checked: no answer will come
+        TClock::time_point LastActive;
     };
     struct TJob {
         std::uint64_t ClientId = 0;
@@ -52,7 +64,7 @@ private:
     };
     struct TResult {
         std::uint64_t ClientId = 0;
-        bool Ok = false;
+        TSession::TCheckResult Result = TSession::TCheckResult::WrongPassword;
     };
 
     const TJosekiTree& FTree;
@@ -65,7 +77,12 @@ private:
     int FWakeRead = -1, FWakeWrite = -1;
     std::atomic<bool> FStop{false};
     std::atomic<int> FClientCount{0};
-    bool FAcceptPaused = false;   // out of file descriptors: accepting waits for a client to leave
+    std::atomic<int> FQueuedChecks{0};
+    std::atomic<int> FRunningChecks{0};
+    std::atomic<std::size_t> FLargestOutput{0};
+    bool FAcceptPaused = false;   // out of file descriptors: accepting waits for FAcceptRetryAt or a close
+    bool FAcceptFailing = false;  // the last accept failed so (logged once until one succeeds)
+    TClock::time_point FAcceptRetryAt;
     std::uint64_t FNextId = 1;
     std::map<std::uint64_t, TClient> FClients;
 
@@ -80,6 +97,10 @@ private:
     void ReadFrom(TClient& c);
     void WriteTo(TClient& c);
     void AfterInput(TClient& c);
+    bool Finished(const TClient& c) const;
+    void DropChecks(std::uint64_t clientId);
+    // Closes the connections idle too long; gives when the next one would be (max when none).
+    TClock::time_point CloseIdle(TClock::time_point now);
     void Close(std::uint64_t id, const std::string& why);
     void TakeResults();
     void Wake();

@@ -4,18 +4,6 @@
 #include "platform/core/Cp932.h"
 
 #include <algorithm>
-#include <cstring>
-
-std::string FrameAnswer(const std::vector<std::string>& items)
-{
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out += (i + 1 < items.size()) ? '+' : '-';
-        out += items[i];
-        out += '\n';
-    }
-    return out;
-}
 
 std::string LogText(const std::string& cp932)
 {
@@ -28,7 +16,8 @@ std::string LogText(const std::string& cp932)
 
 TSession::TSession(const TJosekiTree& tree, const TAccounts* accounts, const TServerConfig& config, TLogFn log,
                    std::string peer)
-    : FTree(tree), FAccounts(accounts), FConfig(config), FLog(std::move(log)), FPeer(std::move(peer))
+    : FTree(tree), FAccounts(accounts), FConfig(config), FLog(std::move(log)), FPeer(std::move(peer)),
+      FReader(config.MaxMessage)
 {
 }
 
@@ -40,81 +29,18 @@ void TSession::Log(const std::string& text) const
 
 void TSession::Feed(const char* data, std::size_t size)
 {
-    std::size_t i = 0;
-    while (i < size) {
-        if (FDiscarding) {
-            // Drop bytes until a line that began with "-" ends; that closes the over-long message.
-            while (i < size) {
-                char c = data[i++];
-                if (FDiscardAtLineStart) {
-                    FDiscardAtLineStart = false;
-                    FDiscardLastLine = c == '-';
-                }
-                if (c == '\n') {
-                    FDiscardAtLineStart = true;
-                    if (FDiscardLastLine) {
-                        FDiscarding = false;
-                        FQueue.push_back({{}, ServerError::TooLong, FDiscardCommand});
-                        break;
-                    }
-                }
-            }
-            continue;
-        }
-        const char* lf = static_cast<const char*>(std::memchr(data + i, '\n', size - i));
-        std::size_t len = (lf ? static_cast<std::size_t>(lf - (data + i)) : size - i);
-        if (FMsgBytes + len + (lf ? 1 : 0) > FConfig.MaxMessage) {
-            FDiscardCommand = !FFields.empty() ? FFields[0] : std::string();
-            FDiscardAtLineStart = FLine.empty();
-            FDiscardLastLine = !FLine.empty() && FLine[0] == '-';
-            FLine.clear();
-            FFields.clear();
-            FMsgBytes = 0;
-            FDiscarding = true;
-            continue;   // the discarding loop takes the rest of this line
-        }
-        FLine.append(data + i, len);
-        FMsgBytes += len;
-        i += len;
-        if (lf) {
-            ++i;
-            ++FMsgBytes;
-            LineComplete();
-        }
-    }
+    FReader.Feed(data, size);
     Process();
-}
-
-void TSession::LineComplete()
-{
-    std::string line;
-    line.swap(FLine);
-    if (line.empty() || (line[0] != '+' && line[0] != '-')) {
-        // A line without its marker cannot belong to a message: it ends the message it stands in, which
-        // is refused, so answers and messages stay one to one.
-        FQueue.push_back({{}, ServerError::Malformed, FFields.empty() ? std::string() : FFields[0]});
-        FFields.clear();
-        FMsgBytes = 0;
-        return;
-    }
-    FFields.push_back(line.substr(1));
-    if (line[0] == '-') {
-        FQueue.push_back({std::move(FFields), 0, {}});
-        FFields.clear();
-        FMsgBytes = 0;
-    }
 }
 
 void TSession::Process()
 {
-    while (!FWaiting && !FQueue.empty()) {
-        TMessage msg = std::move(FQueue.front());
-        FQueue.pop_front();
+    TMessageReader::TMessage msg;
+    while (!FWaiting && FReader.Next(msg))
         Handle(msg);
-    }
 }
 
-void TSession::Answer(const std::vector<std::string>& items) { Out += FrameAnswer(items); }
+void TSession::Answer(const std::vector<std::string>& items) { Out += FrameFields(items); }
 
 void TSession::Refuse(const std::string& command, int code)
 {
@@ -124,16 +50,26 @@ void TSession::Refuse(const std::string& command, int code)
     Answer({"ERROR", echo, std::to_string(code)});
 }
 
-void TSession::Handle(TMessage& msg)
+void TSession::Handle(const TMessageReader::TMessage& msg)
 {
     ++FRequests;
-    if (msg.Error) {
-        Log(std::string(msg.Error == ServerError::TooLong ? "over-long message" : "malformed line") +
-            " (command \"" + LogText(msg.Command) + "\") refused");
-        Refuse(msg.Command, msg.Error);
+    const std::vector<std::string> lines = MessageLines(msg.Text);
+    // Every line carries its marker; a line without one (an empty line included) makes the message
+    // malformed. A refusal echoes the command when the first line holds one.
+    bool marked = !msg.Cut;
+    for (const std::string& line : lines)
+        marked = marked && !line.empty() && (line[0] == '+' || line[0] == '-');
+    if (!marked) {
+        std::string command = !lines.empty() && !lines[0].empty() && lines[0][0] == '+' ? lines[0].substr(1) : "";
+        Log(std::string(msg.Cut ? "over-long message" : "malformed line") + " (command \"" + LogText(command) +
+            "\") refused");
+        Refuse(command, msg.Cut ? ServerError::TooLong : ServerError::Malformed);
         return;
     }
-    const std::vector<std::string>& f = msg.Fields;
+    std::vector<std::string> f;
+    f.reserve(lines.size());
+    for (const std::string& line : lines)
+        f.push_back(line.substr(1));
     const std::string& cmd = f[0];
     if (cmd == "LOGIN") {
         HandleLogin(f);
@@ -197,15 +133,18 @@ bool TSession::TakeCheck(TCheck& check)
     return true;
 }
 
-void TSession::FinishLogin(bool ok)
+void TSession::FinishLogin(TCheckResult result)
 {
     if (!FWaiting)
         return;
     FWaiting = false;
-    if (ok) {
+    if (result == TCheckResult::Ok) {
         FLogin = TLogin::User;
         FAccount = FCheck.Record.Name;
         Answer({"NOERROR", "LOGIN", "0"});
+    } else if (result == TCheckResult::Busy) {
+        Log("too many logins waiting for their check: answered busy");
+        Refuse("LOGIN", ServerError::Busy);
     } else {
         Log("wrong password for account \"" + LogText(FCheck.Record.Name) + "\"");
         Refuse("LOGIN", ServerError::WrongPassword);

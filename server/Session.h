@@ -1,46 +1,50 @@
 #pragma once
 // One client's conversation with the server, apart from the socket: received bytes are cut into
-// messages ("+field" lines ended by a "-field" line, LF alone), each message is answered in order,
-// and the answers collect in Out.
+// messages by the line protocol's reader, each message is answered in order, and the answers collect
+// in Out.
 //
 // A login that needs a password check parks the session: the server runs the check off its loop (the
 // hash is slow on purpose), then FinishLogin answers it and the requests queued behind it go on.
 #include "server/Accounts.h"
 #include "server/JosekiTree.h"
 
+#include "common/LineProtocol.h"
+
+#include <chrono>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 struct TServerConfig {
-    bool Maintenance = false;                 // every login is answered -12
-    bool Busy = false;                        // every login is answered -7
-    std::size_t MaxMessage = 64 * 1024;       // longer messages are dropped and answered -3
+    bool Maintenance = false;                 // every login is answered 12 (maintenance)
+    bool Busy = false;                        // every login is answered 7 (busy)
+    std::size_t MaxMessage = 64 * 1024;       // longer messages are dropped and answered 3
+    int CheckThreads = 0;                     // threads for password checks; 0: one per hardware thread
+    std::size_t MaxQueuedChecks = 1000;       // logins beyond this many waiting checks are answered 7
+    std::chrono::milliseconds IdleLimit = std::chrono::minutes(10);   // a silent connection is closed then
 };
 
-// Error codes in the last line of an "+ERROR" answer.
+// Refusal codes. An "+ERROR" answer ends with the line "-" + the code's digits, so the client reads
+// "-5", "-7", "-12": the line's "-" is the only minus sign.
 namespace ServerError {
-constexpr int WrongPassword = -1;
-constexpr int Malformed = -2;        // wrong number of fields, a field that does not read, a line without "+"/"-"
-constexpr int TooLong = -3;
-constexpr int NotLoggedIn = -4;
-constexpr int Guest = -5;
-constexpr int Busy = -7;
-constexpr int UnknownCommand = -9;
-constexpr int UnknownNode = -10;     // no such node, or one a guest may not see
-constexpr int Maintenance = -12;
+constexpr int WrongPassword = 1;
+constexpr int Malformed = 2;         // wrong number of fields, a field that does not read, a line without "+"/"-"
+constexpr int TooLong = 3;
+constexpr int NotLoggedIn = 4;
+constexpr int Guest = 5;
+constexpr int Busy = 7;
+constexpr int UnknownCommand = 9;
+constexpr int UnknownNode = 10;      // no such node, or one a guest may not see
+constexpr int Maintenance = 12;
 } // namespace ServerError
 
 using TLogFn = std::function<void(const std::string&)>;
 
-// "+" before every item but the last, "-" before the last, LF after each.
-std::string FrameAnswer(const std::vector<std::string>& items);
-
 class TSession {
 public:
     enum class TLogin { None, User, Guest };
+    enum class TCheckResult { Ok, WrongPassword, Busy };
     struct TCheck {
         TAccountRecord Record;
         std::string Password;
@@ -53,14 +57,14 @@ public:
     void Feed(const char* data, std::size_t size);
     void Feed(const std::string& bytes) { Feed(bytes.data(), bytes.size()); }
 
-    std::string Out;   // answer bytes not yet sent; the owner removes what it sent
+    std::string Out;   // answer bytes; the owner removes what it sent
 
     // A login is parked for its password check.
     bool Waiting() const { return FWaiting; }
     // Hands out the check of the parked login once (false when there is none or it was taken).
     bool TakeCheck(TCheck& check);
-    // The result of the check: answers the login, then the queued requests.
-    void FinishLogin(bool ok);
+    // The result of the check: answers the login, then the requests received after it.
+    void FinishLogin(TCheckResult result);
 
     TLogin Login() const { return FLogin; }
     const std::string& Account() const { return FAccount; }
@@ -68,27 +72,12 @@ public:
     const std::string& Peer() const { return FPeer; }
 
 private:
-    struct TMessage {
-        std::vector<std::string> Fields;
-        int Error = 0;          // 0, or the code the message is refused with
-        std::string Command;    // for refused messages: the command, as far as it was read
-    };
-
     const TJosekiTree& FTree;
     const TAccounts* FAccounts;
     TServerConfig FConfig;
     TLogFn FLog;
     std::string FPeer;
-
-    // Framing.
-    std::string FLine;
-    std::vector<std::string> FFields;
-    std::size_t FMsgBytes = 0;
-    bool FDiscarding = false;      // inside an over-long message: bytes are dropped up to its last line
-    bool FDiscardAtLineStart = true;
-    bool FDiscardLastLine = false;
-    std::string FDiscardCommand;
-    std::deque<TMessage> FQueue;
+    TMessageReader FReader;
 
     // Login state.
     TLogin FLogin = TLogin::None;
@@ -98,9 +87,8 @@ private:
     TCheck FCheck;
     int FRequests = 0;
 
-    void LineComplete();
     void Process();
-    void Handle(TMessage& msg);
+    void Handle(const TMessageReader::TMessage& msg);
     void HandleLogin(const std::vector<std::string>& f);
     void HandleSearch(const std::vector<std::string>& f);
     void HandleNode(const std::vector<std::string>& f);

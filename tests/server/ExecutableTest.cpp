@@ -94,7 +94,7 @@ TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
     ASSERT_GT(port, 0) << ReadWholeFile(err);
     {
         TTestClient c(port);
-        c.Send(Request({"LOGIN", "taro", "hidden-word", "100"}) + Request({"SEARCHNODE", "DP,", "1"}));
+        c.Send(FrameFields({"LOGIN", "taro", "hidden-word", "100"}) + FrameFields({"SEARCHNODE", "DP,", "1"}));
         std::string got = c.ReadAnswers(2);
         EXPECT_EQ(got.substr(0, 19), "+NOERROR\n+LOGIN\n-0\n");
         EXPECT_NE(got.find("+NOERROR\n+SEARCHNODE\n+0\n+2\n-12\n"), std::string::npos) << got;

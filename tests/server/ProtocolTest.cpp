@@ -16,9 +16,10 @@ struct ProtocolTest : ::testing::Test {
     ProtocolTest() { accounts.Set("taro", "secret", 1000); }
 };
 
+// A login framed as the client frames its command.
 std::string Login(const std::string& name, const std::string& password)
 {
-    return Request({"LOGIN", name, password, "100"});
+    return FrameCommand("LOGIN;" + name + ";" + password + ";100");
 }
 
 std::string KakariAnswer()
@@ -30,23 +31,23 @@ std::string KakariAnswer()
 // A conversation that covers every kind of answer, as one pipelined text, and its answers.
 const std::string& Script()
 {
-    static const std::string s = Request({"NOP"}) + Request({"SEARCHNODE", "PD,", "1"}) +
-                                 Login("taro", "secret") + Request({"SEARCHNODE", "PD,", "1"}) +
-                                 Request({"SEARCHNODE", "AA,", "0"}) + Request({"GETTACTICSNODE", "3"}) +
-                                 Request({"GETTACTICSNODE", "5"}) + Request({"GETTACTICSNODE", "999"}) +
-                                 Request({"FOO", "1"});
+    static const std::string s = FrameFields({"NOP"}) + FrameFields({"SEARCHNODE", "PD,", "1"}) +
+                                 Login("taro", "secret") + FrameFields({"SEARCHNODE", "PD,", "1"}) +
+                                 FrameFields({"SEARCHNODE", "AA,", "0"}) + FrameFields({"GETTACTICSNODE", "3"}) +
+                                 FrameFields({"GETTACTICSNODE", "5"}) + FrameFields({"GETTACTICSNODE", "999"}) +
+                                 FrameFields({"FOO", "1"});
     return s;
 }
 const std::string& ScriptAnswers()
 {
     static const std::string s = "+NOERROR\n+NOP\n-0\n"
-                                 "+ERROR\n+SEARCHNODE\n--4\n" +
+                                 "+ERROR\n+SEARCHNODE\n-4\n" +
                                  kLoginOk + "+NOERROR\n+SEARCHNODE\n+0\n+2\n-0\n"
                                  "+NOERROR\n+SEARCHNODE\n-0\n" +
                                  KakariAnswer() + "+NOERROR\n+GETTACTICSNODE\n+1,4\n+4\n+" + SJ("ヒラキ") +
                                  "\n+\n+1\n+0,4\n+0,3\n-0,2\n"
-                                 "+ERROR\n+GETTACTICSNODE\n--10\n"
-                                 "+ERROR\n+FOO\n--9\n";
+                                 "+ERROR\n+GETTACTICSNODE\n-10\n"
+                                 "+ERROR\n+FOO\n-9\n";
     return s;
 }
 constexpr int kScriptAnswers = 9;
@@ -80,7 +81,8 @@ TEST_F(ProtocolTest, RequestsCutAtEveryByte)
         session.Feed(s.substr(cut));
         TSession::TCheck check;
         ASSERT_TRUE(session.TakeCheck(check)) << cut;
-        session.FinishLogin(TAccounts::Verify(check.Record, check.Password));
+        session.FinishLogin(TAccounts::Verify(check.Record, check.Password) ? TSession::TCheckResult::Ok
+                                                                            : TSession::TCheckResult::WrongPassword);
         ASSERT_EQ(session.Out, ScriptAnswers()) << "cut at " << cut;
     }
 }
@@ -98,11 +100,11 @@ TEST_F(ProtocolTest, LoginForms)
     busy.Busy = true;
     const std::vector<Case> cases = {
         {"success", {}, Login("taro", "secret"), kLoginOk},
-        {"wrong password", {}, Login("taro", "Secret"), "+ERROR\n+LOGIN\n--1\n"},
-        {"unknown account is a guest", {}, Login("hanako", "x"), "+ERROR\n+LOGIN\n--5\n"},
-        {"maintenance", maintenance, Login("taro", "secret"), "+ERROR\n+LOGIN\n--12\n"},
-        {"busy", busy, Login("taro", "secret"), "+ERROR\n+LOGIN\n--7\n"},
-        {"too few fields", {}, Request({"LOGIN", "taro", "secret"}), "+ERROR\n+LOGIN\n--2\n"},
+        {"wrong password", {}, Login("taro", "Secret"), "+ERROR\n+LOGIN\n-1\n"},
+        {"unknown account is a guest", {}, Login("hanako", "x"), "+ERROR\n+LOGIN\n-5\n"},
+        {"maintenance", maintenance, Login("taro", "secret"), "+ERROR\n+LOGIN\n-12\n"},
+        {"busy", busy, Login("taro", "secret"), "+ERROR\n+LOGIN\n-7\n"},
+        {"too few fields", {}, FrameFields({"LOGIN", "taro", "secret"}), "+ERROR\n+LOGIN\n-2\n"},
     };
     for (const Case& k : cases) {
         TRunningServer server(*tree, &accounts, k.config);
@@ -114,25 +116,61 @@ TEST_F(ProtocolTest, LoginForms)
     // After a refused password nothing but NOP is answered; a later login may succeed.
     TRunningServer server(*tree, &accounts);
     TTestClient c(server.Port());
-    c.Send(Login("taro", "wrong") + Request({"GETTACTICSNODE", "1"}) + Request({"NOP"}) + Login("taro", "secret") +
-           Request({"GETTACTICSNODE", "8"}));
-    EXPECT_EQ(c.ReadAnswers(5), "+ERROR\n+LOGIN\n--1\n+ERROR\n+GETTACTICSNODE\n--4\n+NOERROR\n+NOP\n-0\n" + kLoginOk +
+    c.Send(Login("taro", "wrong") + FrameFields({"GETTACTICSNODE", "1"}) + FrameFields({"NOP"}) + Login("taro", "secret") +
+           FrameFields({"GETTACTICSNODE", "8"}));
+    EXPECT_EQ(c.ReadAnswers(5), "+ERROR\n+LOGIN\n-1\n+ERROR\n+GETTACTICSNODE\n-4\n+NOERROR\n+NOP\n-0\n" + kLoginOk +
                                     "+NOERROR\n+GETTACTICSNODE\n+1,4\n+2\n+" + SJ("白手抜き") +
                                     "\n+\n+0\n+0,4\n+0,3\n-0,2\n");
     for (const std::string& line : server.Log())
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
 }
 
+TEST_F(ProtocolTest, RefusalsReadAsTheClientReadsThem)
+{
+    // The client splits an answer into items (each line with its marker) and compares item 3 exactly
+    // with "-12", "-7" and "-5"; item 5 "-6" would also mean a guest.
+    TServerConfig maintenance, busy;
+    maintenance.Maintenance = true;
+    busy.Busy = true;
+    const struct {
+        const char* name;
+        TServerConfig config;
+        std::string login;
+        std::string code;
+    } cases[] = {
+        {"maintenance", maintenance, Login("taro", "secret"), "-12"},
+        {"busy", busy, Login("taro", "secret"), "-7"},
+        {"guest", {}, Login("hanako", "x"), "-5"},
+        {"wrong password", {}, Login("taro", "wrong"), "-1"},
+    };
+    for (const auto& k : cases) {
+        TRunningServer server(*tree, &accounts, k.config);
+        TTestClient c(server.Port());
+        c.Send(k.login);
+        TArgv items = AnswerItems(c.ReadAnswers(1));
+        EXPECT_EQ(items.GetArg(1), "+ERROR") << k.name;
+        EXPECT_EQ(items.GetArg(2), "+LOGIN") << k.name;
+        EXPECT_EQ(items.GetArg(3), k.code) << k.name;
+        EXPECT_EQ(items.GetArg(5), "") << k.name;
+    }
+    // No answer of any kind carries the code's own minus sign after the frame's.
+    TRunningServer server(*tree, &accounts);
+    TTestClient c(server.Port());
+    c.Send(Script());
+    for (const std::string& line : MessageLines(c.ReadAnswers(kScriptAnswers)))
+        EXPECT_NE(line.substr(0, 2), "--") << line;
+}
+
 TEST_F(ProtocolTest, GuestSearchesOnlyTheOpenPart)
 {
     TRunningServer server(*tree, &accounts);
     TTestClient c(server.Port());
-    c.Send(Login("guest", "") + Request({"SEARCHNODE", "PD,", "1"}) + Request({"SEARCHNODE", "QD,", "1"}) +
-           Request({"GETTACTICSNODE", "3"}) + Request({"GETTACTICSNODE", "9"}));
-    EXPECT_EQ(c.ReadAnswers(5), "+ERROR\n+LOGIN\n--5\n"
+    c.Send(Login("guest", "") + FrameFields({"SEARCHNODE", "PD,", "1"}) + FrameFields({"SEARCHNODE", "QD,", "1"}) +
+           FrameFields({"GETTACTICSNODE", "3"}) + FrameFields({"GETTACTICSNODE", "9"}));
+    EXPECT_EQ(c.ReadAnswers(5), "+ERROR\n+LOGIN\n-5\n"
                                 "+NOERROR\n+SEARCHNODE\n+0\n+2\n-0\n"
                                 "+NOERROR\n+SEARCHNODE\n-0\n" +
-                                    KakariAnswer() + "+ERROR\n+GETTACTICSNODE\n--10\n");
+                                    KakariAnswer() + "+ERROR\n+GETTACTICSNODE\n-10\n");
 }
 
 TEST_F(ProtocolTest, MalformedAndOverLongMessagesAreRefusedAndTheConnectionGoesOn)
@@ -140,23 +178,25 @@ TEST_F(ProtocolTest, MalformedAndOverLongMessagesAreRefusedAndTheConnectionGoesO
     TRunningServer server(*tree, &accounts);
     TTestClient c(server.Port());
     std::string huge = "+SEARCHNODE\n+" + std::string(70 * 1024, 'A') + "\n-0\n";
-    c.Send(Login("taro", "secret") + huge + "no marker\n" + "\n" + Request({"SEARCHNODE", "PDX,", "1"}) +
-           Request({"SEARCHNODE", "PD,", "2"}) + Request({"SEARCHNODE", "PD,"}) + Request({"GETTACTICSNODE", "x"}) +
-           Request({"NOP"}) + "+NOP\r\n-\r\n");
-    EXPECT_EQ(c.ReadAnswers(10), kLoginOk + "+ERROR\n+SEARCHNODE\n--3\n"
-                                           "+ERROR\n+\n--2\n"
-                                           "+ERROR\n+\n--2\n"
-                                           "+ERROR\n+SEARCHNODE\n--2\n"
-                                           "+ERROR\n+SEARCHNODE\n--2\n"
-                                           "+ERROR\n+SEARCHNODE\n--2\n"
-                                           "+ERROR\n+GETTACTICSNODE\n--10\n"
+    // A line without its marker (an empty line too) spoils the message it stands in: refused as one.
+    c.Send(Login("taro", "secret") + huge + "no marker\n" + "\n" + FrameFields({"SEARCHNODE", "PDX,", "1"}) +
+           FrameFields({"SEARCHNODE", "PDX,", "1"}) + "+SEARCHNODE\n\n-1\n" + FrameFields({"SEARCHNODE", "PD,", "2"}) +
+           FrameFields({"SEARCHNODE", "PD,"}) + FrameFields({"GETTACTICSNODE", "x"}) + FrameFields({"NOP"}) +
+           "+NOP\r\n-\r\n");
+    EXPECT_EQ(c.ReadAnswers(10), kLoginOk + "+ERROR\n+SEARCHNODE\n-3\n"
+                                           "+ERROR\n+\n-2\n"
+                                           "+ERROR\n+SEARCHNODE\n-2\n"
+                                           "+ERROR\n+SEARCHNODE\n-2\n"
+                                           "+ERROR\n+SEARCHNODE\n-2\n"
+                                           "+ERROR\n+SEARCHNODE\n-2\n"
+                                           "+ERROR\n+GETTACTICSNODE\n-10\n"
                                            "+NOERROR\n+NOP\n-0\n"
-                                           "+ERROR\n+NOP\n--9\n");   // CR LF line ends: an unknown command "NOP\r"
+                                           "+ERROR\n+NOP\n-9\n");   // CR LF line ends: an unknown command "NOP\r"
     // An over-long message with no end at all is dropped as it arrives; other clients are served meanwhile.
     TTestClient flood(server.Port());
     flood.Send("+LOGIN\n+" + std::string(256 * 1024, 'x'));
     TTestClient other(server.Port());
-    other.Send(Request({"NOP"}));
+    other.Send(FrameFields({"NOP"}));
     EXPECT_EQ(other.ReadAnswers(1), "+NOERROR\n+NOP\n-0\n");
 }
 
@@ -176,12 +216,20 @@ TEST_F(ProtocolTest, VanishingAndHalfClosingClientsDisturbNoOne)
     }
     // A client that sends its requests and closes its sending side still gets every answer.
     TTestClient half(server.Port());
-    half.Send(Request({"NOP"}) + Login("taro", "secret") + Request({"SEARCHNODE", ",", "0"}));
+    half.Send(FrameFields({"NOP"}) + Login("guest", "") + FrameFields({"SEARCHNODE", "PD,QF", "0"}));
     half.ShutdownWrite();
-    EXPECT_EQ(half.ReadAnswers(3), "+NOERROR\n+NOP\n-0\n" + kLoginOk + "+NOERROR\n+SEARCHNODE\n+0\n+1\n-0\n");
+    EXPECT_EQ(half.ReadAnswers(3), "+NOERROR\n+NOP\n-0\n+ERROR\n+LOGIN\n-5\n+NOERROR\n+SEARCHNODE\n+0\n+3\n-0\n");
     EXPECT_TRUE(half.WaitClosed());
+    // Except a login still waiting for its password check: the server cannot tell such a client from one
+    // that has gone, so the check is dropped; what came before it is answered, then the connection ends.
+    TTestClient left(server.Port());
+    left.Send(FrameFields({"NOP"}) + Login("taro", "secret") + FrameFields({"NOP"}));
+    left.ShutdownWrite();
+    EXPECT_EQ(left.ReadAnswers(1), "+NOERROR\n+NOP\n-0\n");
+    EXPECT_TRUE(left.WaitClosed());
+    EXPECT_EQ(left.ReadAnswers(1, 100).substr(0, 7), "TIMEOUT");
 
-    steady.Send(Request({"SEARCHNODE", "PD,QF", "0"}));
+    steady.Send(FrameFields({"SEARCHNODE", "PD,QF", "0"}));
     EXPECT_EQ(steady.ReadAnswers(1), "+NOERROR\n+SEARCHNODE\n+0\n+3\n-0\n");
 }
 
@@ -196,9 +244,9 @@ TEST_F(ProtocolTest, HundredsOfClientsAtOnce)
     }
     // Guests (no password check) pipelining a search and a node request each.
     for (int i = 0; i < kClients; ++i)
-        clients[i]->Send(Login("guest" + std::to_string(i), "") + Request({"SEARCHNODE", "PD,QF", "0"}) +
-                         Request({"GETTACTICSNODE", "3"}));
-    const std::string want = "+ERROR\n+LOGIN\n--5\n+NOERROR\n+SEARCHNODE\n+0\n+3\n-0\n" + KakariAnswer();
+        clients[i]->Send(Login("guest" + std::to_string(i), "") + FrameFields({"SEARCHNODE", "PD,QF", "0"}) +
+                         FrameFields({"GETTACTICSNODE", "3"}));
+    const std::string want = "+ERROR\n+LOGIN\n-5\n+NOERROR\n+SEARCHNODE\n+0\n+3\n-0\n" + KakariAnswer();
     int ok = 0;
     for (int i = 0; i < kClients; ++i)
         ok += clients[i]->ReadAnswers(3) == want;

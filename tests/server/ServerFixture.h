@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the server tests: a server running in a thread of the test on a free loopback port, and
 // a plain blocking TCP client that reads whole answers.
+#include "common/LineProtocol.h"
 #include "server/Server.h"
 
 #include <gtest/gtest.h>
@@ -92,9 +93,12 @@ private:
 // A blocking TCP client with a receive deadline.
 class TTestClient {
 public:
-    explicit TTestClient(int port)
+    // receiveBuffer: a small socket receive buffer (bytes) makes a slow reader hold the server back.
+    explicit TTestClient(int port, int receiveBuffer = 0)
     {
         FFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0)
+            ::setsockopt(FFd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));
@@ -127,34 +131,25 @@ public:
         }
     }
 
-    // Reads until count complete answers (an answer ends with a line beginning "-") have arrived, or
-    // the deadline passes; returns the bytes of those answers.
+    // Reads until count complete answers have arrived (cut as the client cuts them), or the deadline
+    // passes; returns the bytes of those answers.
     std::string ReadAnswers(int count, int timeoutMs = 5000)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            std::size_t end = 0;
-            int found = 0;
-            std::size_t lineStart = 0;
-            for (std::size_t i = 0; i < FBuf.size() && found < count; ++i) {
-                if (FBuf[i] == '\n') {
-                    if (FBuf[lineStart] == '-') {
-                        ++found;
-                        end = i + 1;
-                    }
-                    lineStart = i + 1;
-                }
-            }
-            if (found == count) {
-                std::string out = FBuf.substr(0, end);
-                FBuf.erase(0, end);
-                return out;
+        std::string out;
+        TMessageReader::TMessage m;
+        for (int found = 0; found < count;) {
+            if (FReader.Next(m)) {
+                out += m.Text;
+                ++found;
+                continue;
             }
             int left = static_cast<int>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
             if (left <= 0 || !ReadSome(left))
-                return "TIMEOUT or CLOSED after: " + FBuf;
+                return "TIMEOUT or CLOSED after: " + out + std::string(FReader.Pending());
         }
+        return out;
     }
 
     // True when the server closed the connection (within the timeout).
@@ -173,14 +168,14 @@ public:
             ssize_t n = ::recv(FFd, b, sizeof b, 0);
             if (n <= 0)
                 return true;
-            FBuf.append(b, static_cast<std::size_t>(n));
+            FReader.Feed(b, static_cast<std::size_t>(n));
         }
     }
 
 private:
     int FFd = -1;
     bool FConnected = false;
-    std::string FBuf;
+    TMessageReader FReader{64 * 1024 * 1024};
 
     bool ReadSome(int timeoutMs)
     {
@@ -191,16 +186,7 @@ private:
         ssize_t n = ::recv(FFd, b, sizeof b, 0);
         if (n <= 0)
             return false;
-        FBuf.append(b, static_cast<std::size_t>(n));
+        FReader.Feed(b, static_cast<std::size_t>(n));
         return true;
     }
 };
-
-// One request framed as the client frames it.
-inline std::string Request(const std::vector<std::string>& fields)
-{
-    std::string out;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        out += (i + 1 < fields.size() ? "+" : "-") + fields[i] + "\n";
-    return out;
-}

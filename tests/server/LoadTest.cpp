@@ -1,0 +1,212 @@
+// The server under load: many logins at once, clients that hang up while their password is checked,
+// the cap on waiting checks, silent connections, running out of file descriptors, and slow readers.
+#include "ServerFixture.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kLoginOk = "+NOERROR\n+LOGIN\n-0\n";
+
+std::string Login(const std::string& name, const std::string& password)
+{
+    return FrameCommand("LOGIN;" + name + ";" + password + ";100");
+}
+
+// Waits until pred holds; false when timeoutMs passed first.
+template <typename Pred>
+bool WaitFor(Pred pred, int timeoutMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+bool LogHas(TRunningServer& server, const std::string& text, int times = 1)
+{
+    int n = 0;
+    for (const std::string& line : server.Log())
+        n += line.find(text) != std::string::npos;
+    return n >= times;
+}
+
+struct LoadTest : ::testing::Test {
+    std::unique_ptr<TJosekiTree> tree = FixtureTree();
+};
+
+} // namespace
+
+TEST_F(LoadTest, TwoHundredLoginsAtOnceAreAnsweredWithinSeconds)
+{
+    // The real cost of a password check, one worker per hardware thread.
+    TAccounts accounts;
+    accounts.Set("taro", "secret", TAccounts::DefaultIterations);
+    const auto d0 = Clock::now();
+    ASSERT_TRUE(TAccounts::Verify(*accounts.Find("taro"), "secret"));
+    const double derive = Seconds(Clock::now() - d0);
+
+    TRunningServer server(*tree, &accounts);
+    const int threads = server.Server().CheckThreads();
+    EXPECT_EQ(threads, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    constexpr int kClients = 200;
+    std::vector<std::unique_ptr<TTestClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<TTestClient>(server.Port()));
+        ASSERT_TRUE(clients.back()->Connected()) << i;
+    }
+    const auto t0 = Clock::now();
+    for (auto& c : clients)
+        c->Send(Login("taro", "secret"));
+    int ok = 0;
+    for (auto& c : clients)
+        ok += c->ReadAnswers(1, 30000) == kLoginOk;
+    const double took = Seconds(Clock::now() - t0);
+    EXPECT_EQ(ok, kClients);
+    // The client gives up after 30 s. Here it takes 3 to 5 s; the bound leaves room for a loaded machine,
+    // or for a check that a sanitizer slows down many times, and the benchmark keeps the real figure
+    // (logins per second against the ideal).
+    const double ideal = kClients * derive / threads;
+    EXPECT_LT(took, std::max(10.0, 3 * ideal)) << "one check " << derive << " s on " << threads << " threads";
+}
+
+TEST_F(LoadTest, ChecksOfClientsThatHangUpAreDropped)
+{
+    // One worker and a slow check: twenty clients that send a login and leave would hold the queue for
+    // twenty checks; dropped, they leave at most the one already running ahead of an honest login.
+    TAccounts accounts;
+    accounts.Set("taro", "secret", 1000000);
+    TServerConfig config;
+    config.CheckThreads = 1;
+    TRunningServer server(*tree, &accounts, config);
+    for (int i = 0; i < 20; ++i) {
+        TTestClient gone(server.Port());
+        gone.Send(Login("taro", "secret"));
+    }
+    EXPECT_TRUE(WaitFor([&] { return LogHas(server, "closed by the client before its login was checked", 20); }, 3000));
+    EXPECT_EQ(server.Server().QueuedChecks(), 0);
+    EXPECT_LE(server.Server().RunningChecks(), 1);
+    TTestClient honest(server.Port());
+    honest.Send(Login("taro", "secret"));
+    EXPECT_EQ(honest.ReadAnswers(1, 10000), kLoginOk);
+}
+
+TEST_F(LoadTest, LoginsBeyondTheQueueCapAreAnsweredBusy)
+{
+    TAccounts accounts;
+    accounts.Set("taro", "secret", 1000000);
+    TServerConfig config;
+    config.CheckThreads = 1;
+    config.MaxQueuedChecks = 2;
+    TRunningServer server(*tree, &accounts, config);
+    TTestClient running(server.Port());
+    running.Send(Login("taro", "secret"));
+    ASSERT_TRUE(WaitFor([&] { return server.Server().RunningChecks() == 1; }, 3000));
+    TTestClient first(server.Port()), second(server.Port());
+    first.Send(Login("taro", "secret"));
+    second.Send(Login("taro", "wrong"));
+    ASSERT_TRUE(WaitFor([&] { return server.Server().QueuedChecks() == 2; }, 3000));
+
+    // The queue is full: refused at once with the busy code, and the connection goes on.
+    TTestClient third(server.Port());
+    third.Send(Login("taro", "secret") + FrameCommand("NOP"));
+    TArgv items = AnswerItems(third.ReadAnswers(1, 2000));
+    EXPECT_EQ(items.GetArg(1), "+ERROR");
+    EXPECT_EQ(items.GetArg(2), "+LOGIN");
+    EXPECT_EQ(items.GetArg(3), "-7");
+    EXPECT_EQ(third.ReadAnswers(1), "+NOERROR\n+NOP\n-0\n");
+
+    EXPECT_EQ(running.ReadAnswers(1, 10000), kLoginOk);
+    EXPECT_EQ(first.ReadAnswers(1, 10000), kLoginOk);
+    EXPECT_EQ(second.ReadAnswers(1, 10000), "+ERROR\n+LOGIN\n-1\n");
+    // Once the queue has room, logins are checked again.
+    third.Send(Login("taro", "secret"));
+    EXPECT_EQ(third.ReadAnswers(1, 10000), kLoginOk);
+}
+
+TEST_F(LoadTest, SilentConnectionsAreClosedAfterTheIdleLimit)
+{
+    TServerConfig config;
+    config.IdleLimit = std::chrono::milliseconds(300);
+    TRunningServer server(*tree, nullptr, config);
+    TTestClient silent(server.Port()), talking(server.Port());
+    // A client that keeps talking stays, well past the limit.
+    for (int i = 0; i < 8; ++i) {
+        talking.Send(FrameCommand("NOP"));
+        ASSERT_EQ(talking.ReadAnswers(1), "+NOERROR\n+NOP\n-0\n") << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(silent.WaitClosed(1000));
+    // Then it falls silent too.
+    EXPECT_TRUE(talking.WaitClosed(3000));
+    EXPECT_TRUE(LogHas(server, "silent for 300 ms", 2));
+}
+
+TEST_F(LoadTest, AcceptingResumesAfterDescriptorsRanOut)
+{
+    // With every descriptor of the process in use, accept fails; once descriptors are free again the
+    // waiting connection is served, although no client ever closed to wake the server.
+    TRunningServer server(*tree, nullptr);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        filler.push_back(fd);
+    ASSERT_FALSE(filler.empty());
+    ::close(filler.back());   // room for the client's own socket, none for the server's end
+    filler.pop_back();
+    auto client = std::make_unique<TTestClient>(server.Port());
+    const bool connected = client->Connected();
+    const bool refused = WaitFor([&] { return LogHas(server, "accept: "); }, 3000);
+    for (int fd : filler)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    ASSERT_TRUE(connected);
+    EXPECT_TRUE(refused);
+    client->Send(FrameCommand("NOP"));
+    EXPECT_EQ(client->ReadAnswers(1, 3000), "+NOERROR\n+NOP\n-0\n");
+    EXPECT_TRUE(LogHas(server, "accepting again"));
+}
+
+TEST_F(LoadTest, ASlowReaderDoesNotMakeTheOutputBufferGrow)
+{
+    // A client that pipelines requests without pause but reads slowly keeps the server's output from
+    // ever emptying; the part already sent must still leave the buffer.
+    TRunningServer server(*tree, nullptr);
+    TTestClient c(server.Port(), 4096);
+    c.Send(Login("guest", ""));
+    ASSERT_EQ(c.ReadAnswers(1), "+ERROR\n+LOGIN\n-5\n");
+    const std::string request = FrameCommand("GETTACTICSNODE;3");
+    constexpr int kBatches = 200, kPerBatch = 1000;
+    std::string batch;
+    for (int i = 0; i < kPerBatch; ++i)
+        batch += request;
+    std::thread sender([&] {
+        for (int i = 0; i < kBatches; ++i)
+            c.Send(batch);
+    });
+    std::size_t answerBytes = 0;
+    for (int i = 0; i < kBatches; ++i) {
+        std::string got = c.ReadAnswers(kPerBatch, 20000);
+        ASSERT_EQ(got.substr(0, 7), "+NOERRO") << i;
+        answerBytes += got.size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    sender.join();
+    EXPECT_GT(answerBytes, 16u << 20);
+    EXPECT_LT(server.Server().LargestOutput(), 6u << 20) << "of " << answerBytes << " answer bytes";
+}
