@@ -1,6 +1,7 @@
 // joseki-server: answers the joseki client's line protocol from an SGF joseki tree.
 //
-//   joseki-server [--tree FILE] [--accounts FILE] [--bind 127.0.0.1] [--port 6969] [--maintenance] [--busy]
+//   joseki-server [--tree FILE] [--accounts FILE] [--bind 127.0.0.1] [--port 6969] [--idle-timeout S]
+//                 [--maintenance] [--busy]
 //   joseki-server --accounts FILE --add-account NAME [--iterations N]   (password read from standard input)
 #include "common/ArgEx.h"
 #include "platform/core/Cp932.h"
@@ -8,23 +9,55 @@
 #include "server/Server.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-TJosekiServer* gServer = nullptr;
+// The server a stop signal stops. Read by the signal handler, so an atomic that needs no lock.
+std::atomic<TJosekiServer*> gServer{nullptr};
+static_assert(std::atomic<TJosekiServer*>::is_always_lock_free);
 
-void OnSignal(int)
+extern "C" void OnStopSignal(int)
 {
-    if (gServer)
-        gServer->Stop();
+    int saved = errno;
+    if (TJosekiServer* s = gServer.load())
+        s->Stop();
+    errno = saved;
+}
+
+void SetHandler(int sig, void (*handler)(int), struct sigaction* old = nullptr)
+{
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, old);
+}
+
+// The terminal as it was before the password prompt turned echo off; a signal that ends the program
+// during the prompt puts it back first.
+termios gTerminal{};
+std::atomic<bool> gTerminalQuiet{false};
+constexpr int kPromptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void OnPromptSignal(int sig)
+{
+    int saved = errno;
+    if (gTerminalQuiet.load())
+        ::tcsetattr(0, TCSANOW, &gTerminal);
+    SetHandler(sig, SIG_DFL);
+    ::raise(sig);   // ends the program as the signal would have, once this handler returns
+    errno = saved;
 }
 
 void LogLine(const std::string& text)
@@ -45,16 +78,18 @@ int Usage(const char* why)
         std::fprintf(stderr, "joseki-server: %s\n", why);
     std::fprintf(stderr,
                  "usage: joseki-server [--tree FILE] [--accounts FILE] [--bind ADDRESS] [--port N]\n"
-                 "                     [--maintenance] [--busy]\n"
+                 "                     [--idle-timeout SECONDS] [--maintenance] [--busy]\n"
                  "       joseki-server --accounts FILE --add-account NAME [--iterations N]\n"
                  "  --tree FILE         joseki tree in SGF (default: joseki.sgf beside the program)\n"
                  "  --accounts FILE     accounts file; without one every login is a guest\n"
                  "  --bind ADDRESS      address to listen on (default 127.0.0.1)\n"
                  "  --port N            port (default 6969; 0 picks a free port, printed on standard output)\n"
+                 "  --idle-timeout S    close a connection silent for S seconds (default %d)\n"
                  "  --maintenance       answer every login with -12 (maintenance)\n"
                  "  --busy              answer every login with -7 (busy)\n"
                  "  --add-account NAME  add or replace an account; the password is read from standard input\n"
                  "  --iterations N      PBKDF2 iterations for --add-account (default %d)\n",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(TServerConfig{}.IdleLimit).count()),
                  TAccounts::DefaultIterations);
     return 2;
 }
@@ -62,18 +97,27 @@ int Usage(const char* why)
 bool ReadPassword(std::string& password)
 {
     bool tty = ::isatty(0);
-    termios old{};
+    struct sigaction old[std::size(kPromptSignals)];
     if (tty) {
         std::fprintf(stderr, "password: ");
         std::fflush(stderr);
-        ::tcgetattr(0, &old);
-        termios quiet = old;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        ::tcsetattr(0, TCSANOW, &quiet);
+        if (::tcgetattr(0, &gTerminal) == 0) {
+            for (std::size_t i = 0; i < std::size(kPromptSignals); ++i)
+                SetHandler(kPromptSignals[i], OnPromptSignal, &old[i]);
+            termios quiet = gTerminal;
+            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            gTerminalQuiet.store(true);
+            ::tcsetattr(0, TCSANOW, &quiet);
+        } else {
+            tty = false;
+        }
     }
     bool ok = static_cast<bool>(std::getline(std::cin, password));
     if (tty) {
-        ::tcsetattr(0, TCSANOW, &old);
+        ::tcsetattr(0, TCSANOW, &gTerminal);
+        gTerminalQuiet.store(false);
+        for (std::size_t i = 0; i < std::size(kPromptSignals); ++i)
+            ::sigaction(kPromptSignals[i], &old[i], nullptr);
         std::fprintf(stderr, "\n");
     }
     if (!password.empty() && password.back() == '\r')
@@ -120,6 +164,11 @@ int main(int argc, char** argv)
         } else if (a == "--iterations") {
             if (!value(v) || (iterations = StrToIntDef(v, 0)) < 1)
                 return Usage("--iterations needs a positive number");
+        } else if (a == "--idle-timeout") {
+            int seconds = 0;
+            if (!value(v) || (seconds = StrToIntDef(v, 0)) < 1)
+                return Usage("--idle-timeout needs a positive number of seconds");
+            config.IdleLimit = std::chrono::seconds(seconds);
         } else if (a == "--maintenance") {
             config.Maintenance = true;
         } else if (a == "--busy") {
@@ -171,12 +220,14 @@ int main(int argc, char** argv)
                 std::to_string(server.Port()) + (config.Maintenance ? " (maintenance)" : "") +
                 (config.Busy ? " (busy)" : ""));
 
-        gServer = &server;
-        std::signal(SIGPIPE, SIG_IGN);
-        std::signal(SIGINT, OnSignal);
-        std::signal(SIGTERM, OnSignal);
+        gServer.store(&server);
+        SetHandler(SIGPIPE, SIG_IGN);
+        SetHandler(SIGINT, OnStopSignal);
+        SetHandler(SIGTERM, OnStopSignal);
         server.Run();
-        gServer = nullptr;
+        SetHandler(SIGINT, SIG_DFL);
+        SetHandler(SIGTERM, SIG_DFL);
+        gServer.store(nullptr);
         LogLine("stopped");
         return 0;
     } catch (const std::exception& e) {

@@ -3,6 +3,9 @@
 
 #include "common/ArgEx.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,6 +14,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 
 extern char** environ;
 
@@ -18,69 +22,109 @@ namespace {
 
 const std::string kProgram = std::string(KOV_BIN_DIR) + "/joseki-server";
 
-struct TChild {
-    pid_t Pid = -1;
+// A started program: killed and reaped when it goes out of scope still running, so a failed
+// assertion never leaves a server behind.
+class TChild {
+public:
+    // Starts the program with an argument list (no shell); standard error goes to errFile, standard
+    // input comes from a pipe (In) unless stdinPath names a file to open instead.
+    TChild(const std::vector<std::string>& args, const std::string& errFile, const std::string& stdinPath = "")
+    {
+        int in[2] = {-1, -1}, out[2] = {-1, -1};
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe failed";
+            return;
+        }
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        if (stdinPath.empty())
+            posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        else
+            posix_spawn_file_actions_addopen(&fa, 0, stdinPath.c_str(), O_RDWR, 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        if (!stdinPath.empty()) {
+            // A session of its own, so the terminal on its standard input is its controlling terminal.
+            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(kProgram.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&FPid, kProgram.c_str(), &fa, &attr, argv.data(), environ) != 0) {
+            ADD_FAILURE() << "cannot start " << kProgram;
+            FPid = -1;
+        }
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(in[0]);
+        ::close(out[1]);
+        In = in[1];
+        Out = out[0];
+    }
+    ~TChild()
+    {
+        if (FPid > 0) {
+            ::kill(FPid, SIGKILL);
+            ::waitpid(FPid, nullptr, 0);
+        }
+        CloseIn();
+        if (Out >= 0)
+            ::close(Out);
+    }
+    TChild(const TChild&) = delete;
+    TChild& operator=(const TChild&) = delete;
+
+    pid_t Pid() const { return FPid; }
+    void CloseIn()
+    {
+        if (In >= 0)
+            ::close(In);
+        In = -1;
+    }
+    // Waits for the end; the exit code, or 128 + the signal that ended it.
+    int Wait()
+    {
+        int status = 0;
+        if (FPid <= 0 || ::waitpid(FPid, &status, 0) != FPid)
+            return -1;
+        FPid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    }
+    // One line of its standard output, without the LF.
+    std::string ReadLine()
+    {
+        std::string line;
+        char ch;
+        while (::read(Out, &ch, 1) == 1 && ch != '\n')
+            line += ch;
+        return line;
+    }
+
     int In = -1;    // its standard input
     int Out = -1;   // its standard output
+
+private:
+    pid_t FPid = -1;
 };
-
-// Starts the program with an argument list (no shell); standard error goes to errFile.
-TChild Spawn(const std::vector<std::string>& args, const std::string& errFile)
-{
-    int in[2], out[2];
-    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(kProgram.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    TChild c;
-    EXPECT_EQ(posix_spawn(&c.Pid, kProgram.c_str(), &fa, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(in[0]);
-    ::close(out[1]);
-    c.In = in[1];
-    c.Out = out[0];
-    return c;
-}
-
-int Wait(TChild& c)
-{
-    int status = 0;
-    ::waitpid(c.Pid, &status, 0);
-    ::close(c.In);
-    ::close(c.Out);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadLine(int fd)
-{
-    std::string line;
-    char ch;
-    while (::read(fd, &ch, 1) == 1 && ch != '\n')
-        line += ch;
-    return line;
-}
 
 } // namespace
 
 TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
 {
-    char dirTemplate[] = "/tmp/joseki-server-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
-    const std::string dir = dirTemplate, accounts = dir + "/accounts", err = dir + "/stderr";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::string accounts = tmp.filePath("accounts").toStdString(), err = tmp.filePath("stderr").toStdString();
 
-    TChild add = Spawn({"--accounts", accounts, "--add-account", "taro", "--iterations", "1000"}, err);
-    ASSERT_EQ(::write(add.In, "hidden-word\n", 12), 12);
-    ::close(add.In);
-    add.In = ::open("/dev/null", O_RDONLY);
-    EXPECT_EQ(Wait(add), 0) << ReadWholeFile(err);
+    {
+        TChild add({"--accounts", accounts, "--add-account", "taro", "--iterations", "1000"}, err);
+        ASSERT_EQ(::write(add.In, "hidden-word\n", 12), 12);
+        add.CloseIn();
+        EXPECT_EQ(add.Wait(), 0) << ReadWholeFile(err);
+    }
     struct stat st {};
     ASSERT_EQ(::stat(accounts.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -89,28 +133,62 @@ TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
     EXPECT_EQ(file.find("hidden-word"), std::string::npos);
 
     // No --tree: the tree beside the program is served.
-    TChild server = Spawn({"--accounts", accounts, "--port", "0"}, err);
-    int port = StrToIntDef(ReadLine(server.Out), 0);
+    TChild server({"--accounts", accounts, "--port", "0"}, err);
+    int port = StrToIntDef(server.ReadLine(), 0);
     ASSERT_GT(port, 0) << ReadWholeFile(err);
     {
         TTestClient c(port);
-        c.Send(FrameFields({"LOGIN", "taro", "hidden-word", "100"}) + FrameFields({"SEARCHNODE", "DP,", "1"}));
+        c.Send(FrameCommand("LOGIN;taro;hidden-word;100") + FrameCommand("SEARCHNODE;DP,;1"));
         std::string got = c.ReadAnswers(2);
         EXPECT_EQ(got.substr(0, 19), "+NOERROR\n+LOGIN\n-0\n");
         EXPECT_NE(got.find("+NOERROR\n+SEARCHNODE\n+0\n+2\n-12\n"), std::string::npos) << got;
     }
-    ::kill(server.Pid, SIGTERM);
-    EXPECT_EQ(Wait(server), 0);
+    ::kill(server.Pid(), SIGTERM);   // a stop signal ends it cleanly
+    EXPECT_EQ(server.Wait(), 0);
     std::string log = ReadWholeFile(err);
     EXPECT_EQ(log.find("hidden-word"), std::string::npos);
     // One line for the connection (closed by the client, or by the stop when that came first).
     EXPECT_NE(log.find("2 requests, account \"taro\", "), std::string::npos) << log;
+    EXPECT_NE(log.find("stopped"), std::string::npos) << log;
 
-    TChild bad = Spawn({"--port", "x"}, err);
-    EXPECT_EQ(Wait(bad), 2);
-    std::remove(accounts.c_str());
-    std::remove(err.c_str());
-    ::rmdir(dir.c_str());
+    TChild bad({"--port", "x"}, err);
+    EXPECT_EQ(bad.Wait(), 2);
+}
+
+TEST(Executable, AnInterruptedPasswordPromptGivesTheTerminalItsEchoBack)
+{
+    // The password is typed with echo off; Ctrl-C (SIGINT) at the prompt must not leave it off.
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave = ::ptsname(master);
+    int watch = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    auto echoOn = [&] {
+        termios t{};
+        EXPECT_EQ(::tcgetattr(watch, &t), 0);
+        return (t.c_lflag & ECHO) != 0;
+    };
+    ASSERT_TRUE(echoOn());
+
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::string accounts = tmp.filePath("accounts").toStdString(), err = tmp.filePath("stderr").toStdString();
+    TChild add({"--accounts", accounts, "--add-account", "taro"}, err, slave);
+    bool quiet = false;
+    for (int i = 0; i < 500 && !quiet; ++i) {
+        quiet = !echoOn();
+        if (!quiet)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(quiet) << "the prompt never turned echo off: " << ReadWholeFile(err);
+    ::kill(add.Pid(), SIGINT);
+    EXPECT_EQ(add.Wait(), 128 + SIGINT);
+    EXPECT_TRUE(echoOn());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(accounts)));
+    ::close(watch);
+    ::close(master);
 }
 
 TEST(Executable, ServesTheTreeOfTheSourcesByDefault)
