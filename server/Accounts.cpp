@@ -2,18 +2,14 @@
 
 #include "common/ArgEx.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/Files.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -161,37 +157,13 @@ void TAccounts::SaveToFile(const std::string& path) const
         text += Cp932ToUtf8(r.Name) + "\t" + "pbkdf2-sha256$" + std::to_string(r.Iterations) + "$" + ToHex(r.Salt) +
                 "$" + ToHex(r.Hash) + "\n";
 
-    // Written beside the target and renamed over it, so a failed write keeps the old file; the hashes
-    // are readable by the owner only.
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw EAccountsError("cannot create " + tmp + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            throw EAccountsError("cannot write " + tmp + ": " + std::strerror(err));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        throw EAccountsError("cannot write the accounts file " + path + ": " + std::strerror(err));
+    // Replaced whole through a temporary file beside it, so a failed write keeps the old file and a
+    // saved one survives a power cut; the hashes are readable by the owner only.
+    try {
+        WriteFileAtomicNative(path, text, 0600);
+    } catch (const EFCreateError& e) {
+        throw EAccountsError("cannot create a file beside " + path + ": " + std::strerror(e.ErrorCode()));
+    } catch (const EWriteError& e) {
+        throw EAccountsError("cannot write the accounts file " + path + ": " + std::strerror(e.ErrorCode()));
     }
 }

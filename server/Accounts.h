@@ -27,7 +27,7 @@ public:
 
     // Reads the file; raises EAccountsError when it cannot be read or a line is malformed.
     void LoadFromFile(const std::string& path);
-    // Writes every account to a temporary file (mode 0600) beside path and renames it over path.
+    // Replaces the file at path (a native path) with every account, atomically, mode 0600.
     void SaveToFile(const std::string& path) const;
 
     // nullptr when the account is unknown.

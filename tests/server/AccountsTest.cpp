@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -81,6 +82,28 @@ TEST(Accounts, RefusesWhatTheClientCannotSendAndMalformedFiles)
     EXPECT_EQ(a.Count(), 0);
     std::remove(path.c_str());
     EXPECT_THROW(a.LoadFromFile(path), EAccountsError);
+}
+
+TEST(Accounts, SavingReplacesTheFileForItsOwnerOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("accounts").toStdString();
+    Write(path, "# an older file, readable by all\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    TAccounts a;
+    a.Set("taro", "secret", 1000);
+    a.SaveToFile(path);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    TAccounts b;
+    b.LoadFromFile(path);
+    EXPECT_EQ(b.Count(), 1);
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"accounts"});
+    // A save that cannot be made raises and leaves nothing behind.
+    EXPECT_THROW(a.SaveToFile(dir.filePath("missing/accounts").toStdString()), EAccountsError);
 }
 
 TEST(Accounts, FilesWrittenBeforeKeepWorking)
