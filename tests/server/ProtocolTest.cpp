@@ -202,6 +202,7 @@ TEST_F(ProtocolTest, MalformedAndOverLongMessagesAreRefusedAndTheConnectionGoesO
 
 TEST_F(ProtocolTest, VanishingAndHalfClosingClientsDisturbNoOne)
 {
+    accounts.Set("jiro", "slow", 1000000);
     TRunningServer server(*tree, &accounts);
     TTestClient steady(server.Port());
     steady.Send(Login("taro", "secret"));
@@ -220,10 +221,11 @@ TEST_F(ProtocolTest, VanishingAndHalfClosingClientsDisturbNoOne)
     half.ShutdownWrite();
     EXPECT_EQ(half.ReadAnswers(3), "+NOERROR\n+NOP\n-0\n+ERROR\n+LOGIN\n-5\n+NOERROR\n+SEARCHNODE\n+0\n+3\n-0\n");
     EXPECT_TRUE(half.WaitClosed());
-    // Except a login still waiting for its password check: the server cannot tell such a client from one
-    // that has gone, so the check is dropped; what came before it is answered, then the connection ends.
+    // Except a login still waiting for its password check (a slow one here, so it cannot end first): the
+    // server cannot tell such a client from one that has gone, so the check is dropped; what came before
+    // it is answered, then the connection ends.
     TTestClient left(server.Port());
-    left.Send(FrameFields({"NOP"}) + Login("taro", "secret") + FrameFields({"NOP"}));
+    left.Send(FrameFields({"NOP"}) + Login("jiro", "slow") + FrameFields({"NOP"}));
     left.ShutdownWrite();
     EXPECT_EQ(left.ReadAnswers(1), "+NOERROR\n+NOP\n-0\n");
     EXPECT_TRUE(left.WaitClosed());
