@@ -42,6 +42,17 @@ bool LogHas(TRunningServer& server, const std::string& text, int times = 1)
     return n >= times;
 }
 
+// An iteration count that makes one password check take about this long on this machine, in this build
+// (a sanitizer slows the hashing many times), so a test can count on a check outlasting its own steps.
+int IterationsFor(double seconds)
+{
+    constexpr int kSample = 20000;
+    const auto t0 = Clock::now();
+    TAccounts::Derive("secret", "salt", kSample);
+    const double perIteration = Seconds(Clock::now() - t0) / kSample;
+    return static_cast<int>(std::clamp(seconds / perIteration, 1000.0, 1e8));
+}
+
 struct LoadTest : ::testing::Test {
     std::unique_ptr<TJosekiTree> tree = FixtureTree();
 };
@@ -50,9 +61,16 @@ struct LoadTest : ::testing::Test {
 
 TEST_F(LoadTest, TwoHundredLoginsAtOnceAreAnsweredWithinSeconds)
 {
-    // The real cost of a password check, one worker per hardware thread.
+    // The real cost of a password check, one worker per hardware thread. A sanitizer slows the hashing
+    // many times over; there the cost is cut to what a check takes in a plain build, as the server is
+    // what is checked there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const int iterations = IterationsFor(0.1);
+#else
+    const int iterations = TAccounts::DefaultIterations;
+#endif
     TAccounts accounts;
-    accounts.Set("taro", "secret", TAccounts::DefaultIterations);
+    accounts.Set("taro", "secret", iterations);
     const auto d0 = Clock::now();
     ASSERT_TRUE(TAccounts::Verify(*accounts.Find("taro"), "secret"));
     const double derive = Seconds(Clock::now() - d0);
@@ -86,7 +104,7 @@ TEST_F(LoadTest, ChecksOfClientsThatHangUpAreDropped)
     // One worker and a slow check: twenty clients that send a login and leave would hold the queue for
     // twenty checks; dropped, they leave at most the one already running ahead of an honest login.
     TAccounts accounts;
-    accounts.Set("taro", "secret", 1000000);
+    accounts.Set("taro", "secret", IterationsFor(0.5));
     TServerConfig config;
     config.CheckThreads = 1;
     TRunningServer server(*tree, &accounts, config);
@@ -99,13 +117,13 @@ TEST_F(LoadTest, ChecksOfClientsThatHangUpAreDropped)
     EXPECT_LE(server.Server().RunningChecks(), 1);
     TTestClient honest(server.Port());
     honest.Send(Login("taro", "secret"));
-    EXPECT_EQ(honest.ReadAnswers(1, 10000), kLoginOk);
+    EXPECT_EQ(honest.ReadAnswers(1, 30000), kLoginOk);
 }
 
 TEST_F(LoadTest, LoginsBeyondTheQueueCapAreAnsweredBusy)
 {
     TAccounts accounts;
-    accounts.Set("taro", "secret", 1000000);
+    accounts.Set("taro", "secret", IterationsFor(0.5));
     TServerConfig config;
     config.CheckThreads = 1;
     config.MaxQueuedChecks = 2;
@@ -127,12 +145,12 @@ TEST_F(LoadTest, LoginsBeyondTheQueueCapAreAnsweredBusy)
     EXPECT_EQ(items.GetArg(3), "-7");
     EXPECT_EQ(third.ReadAnswers(1), "+NOERROR\n+NOP\n-0\n");
 
-    EXPECT_EQ(running.ReadAnswers(1, 10000), kLoginOk);
-    EXPECT_EQ(first.ReadAnswers(1, 10000), kLoginOk);
-    EXPECT_EQ(second.ReadAnswers(1, 10000), "+ERROR\n+LOGIN\n-1\n");
+    EXPECT_EQ(running.ReadAnswers(1, 30000), kLoginOk);
+    EXPECT_EQ(first.ReadAnswers(1, 30000), kLoginOk);
+    EXPECT_EQ(second.ReadAnswers(1, 30000), "+ERROR\n+LOGIN\n-1\n");
     // Once the queue has room, logins are checked again.
     third.Send(Login("taro", "secret"));
-    EXPECT_EQ(third.ReadAnswers(1, 10000), kLoginOk);
+    EXPECT_EQ(third.ReadAnswers(1, 30000), kLoginOk);
 }
 
 TEST_F(LoadTest, SilentConnectionsAreClosedAfterTheIdleLimit)

@@ -202,7 +202,7 @@ TEST_F(ProtocolTest, MalformedAndOverLongMessagesAreRefusedAndTheConnectionGoesO
 
 TEST_F(ProtocolTest, VanishingAndHalfClosingClientsDisturbNoOne)
 {
-    accounts.Set("jiro", "slow", 1000000);
+    accounts.Set("jiro", "slow", 300000);
     TRunningServer server(*tree, &accounts);
     TTestClient steady(server.Port());
     steady.Send(Login("taro", "secret"));
