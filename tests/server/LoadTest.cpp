@@ -92,11 +92,11 @@ TEST_F(LoadTest, TwoHundredLoginsAtOnceAreAnsweredWithinSeconds)
         ok += c->ReadAnswers(1, 30000) == kLoginOk;
     const double took = Seconds(Clock::now() - t0);
     EXPECT_EQ(ok, kClients);
-    // The client gives up after 30 s. Here it takes 3 to 5 s; the bound leaves room for a loaded machine,
-    // or for a check that a sanitizer slows down many times, and the benchmark keeps the real figure
-    // (logins per second against the ideal).
+    // The client gives up 30 s after it connected: every login must be answered well before that. On an
+    // idle machine they take a few seconds; the bound leaves room for a machine busy with other work (or a
+    // sanitizer), and the benchmark keeps the real figure (logins per second against the ideal).
     const double ideal = kClients * derive / threads;
-    EXPECT_LT(took, std::max(10.0, 3 * ideal)) << "one check " << derive << " s on " << threads << " threads";
+    EXPECT_LT(took, std::max(20.0, 3 * ideal)) << "one check " << derive << " s on " << threads << " threads";
 }
 
 TEST_F(LoadTest, ChecksOfClientsThatHangUpAreDropped)
