@@ -26,6 +26,7 @@
 #include <random>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -349,6 +350,13 @@ void BM_Loopback_PipelinedNodeAnswers(benchmark::State& state)
 
 // --- logins -----------------------------------------------------------------------------------------
 
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_Logins(benchmark::State& state)
 {
     const int clients = static_cast<int>(state.range(0));
@@ -367,18 +375,20 @@ void BM_Logins(benchmark::State& state)
     std::thread loop([&] { server.Run(); });
     const std::string login = FrameCommand("LOGIN;bench;secret;100");
     const std::size_t answer = std::string("+NOERROR\n+LOGIN\n-0\n").size();
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     std::int64_t logins = 0;
     for (auto _ : state) {
         std::vector<int> fds;
         for (int i = 0; i < clients; ++i)
             fds.push_back(Connect(server.Port()));
         const auto t0 = Clock::now();
+        const double c0 = ProcessCpuSeconds();
         for (int fd : fds)
             SendAll(fd, login);
         for (int fd : fds)
             ReadBytes(fd, answer);
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        cpuSeconds += ProcessCpuSeconds() - c0;
         logins += clients;
         for (int fd : fds)
             ::close(fd);
@@ -390,6 +400,11 @@ void BM_Logins(benchmark::State& state)
     state.counters["logins_per_s"] = perSecond;
     state.counters["ideal_per_s"] = ideal;
     state.counters["x_ideal"] = perSecond / ideal;
+    // On a machine busy with other work the threads get less than the whole machine; "cpu_share" says how
+    // much of it they got, and "x_cpu" how much of the processor time used went into the checks (near 1:
+    // the server itself costs nothing beside them).
+    state.counters["cpu_share"] = cpuSeconds / seconds / server.CheckThreads();
+    state.counters["x_cpu"] = static_cast<double>(logins) * check / cpuSeconds;
     state.counters["check_ms"] = check * 1000;
     state.counters["threads"] = server.CheckThreads();
 }
