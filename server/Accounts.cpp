@@ -3,13 +3,13 @@
 #include "common/ArgEx.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/Files.h"
+#include "platform/core/TextLines.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -122,18 +122,15 @@ void TAccounts::Set(const std::string& cp932Name, const std::string& cp932Passwo
 
 void TAccounts::LoadFromFile(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
+    std::string text;
+    if (ReadWholeFileNative(path, text) != TReadResult::Ok)
         throw EAccountsError("cannot read the accounts file " + path);
     FRecords.clear();
-    std::string line;
     int lineNo = 0;
-    while (std::getline(f, line)) {
+    ForEachLine(text, [&](std::string_view line) {
         ++lineNo;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         if (line.empty() || line[0] == '#')
-            continue;
+            return;
         // The splitter reads code page 932, so the UTF-8 line is converted before it is split.
         TArgv fields("\t\t");
         fields.SetArg(0, Utf8ToCp932(line));
@@ -147,7 +144,7 @@ void TAccounts::LoadFromFile(const std::string& path)
             !ValidName(rec.Name))
             throw EAccountsError("malformed line " + std::to_string(lineNo) + " in the accounts file " + path);
         FRecords.push_back(rec);
-    }
+    });
 }
 
 void TAccounts::SaveToFile(const std::string& path) const

@@ -3,13 +3,12 @@
 #include "board/model/MngMove.h"
 #include "common/ArgEx.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/Files.h"
 #include "server/Sgf.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -164,12 +163,10 @@ TStoneCodes TJosekiTree::Stones(int id) const
 
 void TJosekiTree::LoadFromFile(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
+    std::string text;
+    if (ReadWholeFileNative(path, text) != TReadResult::Ok)
         throw ETreeError("cannot read the tree file " + path);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    LoadFromSgf(ss.str());
+    LoadFromSgf(text);
 }
 
 void TJosekiTree::LoadFromSgf(const std::string& sgfText)

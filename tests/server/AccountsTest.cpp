@@ -82,6 +82,32 @@ TEST(Accounts, RefusesWhatTheClientCannotSendAndMalformedFiles)
     EXPECT_EQ(a.Count(), 0);
     std::remove(path.c_str());
     EXPECT_THROW(a.LoadFromFile(path), EAccountsError);
+    // A folder in the file's place is no empty list of accounts: reading it fails.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("accounts"));
+    EXPECT_THROW(a.LoadFromFile(path), EAccountsError);
+}
+
+TEST(Accounts, LinesEndInLfCrLfOrCr)
+{
+    TAccounts a;
+    a.Set("taro", "secret", 1000);
+    a.Set("jiro", "other", 1000);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("accounts").toStdString();
+    a.SaveToFile(path);
+    const std::string lf = ReadWholeFile(path);
+    for (const std::string eol : {"\r\n", "\r"}) {
+        std::string text;
+        for (char c : lf)
+            text += c == '\n' ? eol : std::string(1, c);
+        Write(path, text);
+        TAccounts b;
+        b.LoadFromFile(path);
+        ASSERT_EQ(b.Count(), 2);
+        ASSERT_NE(b.Find("jiro"), nullptr);
+        EXPECT_TRUE(TAccounts::Verify(*b.Find("jiro"), "other"));
+    }
 }
 
 TEST(Accounts, SavingReplacesTheFileForItsOwnerOnly)

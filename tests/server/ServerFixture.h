@@ -2,18 +2,17 @@
 // Helpers of the server tests: a server running in a thread of the test on a free loopback port, and
 // a plain blocking TCP client that reads whole answers.
 #include "common/LineProtocol.h"
+#include "platform/core/Files.h"
 #include "server/Server.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -45,10 +44,9 @@ constexpr int Root = 1, Hoshi = 2, Kakari = 3, Uke = 4, Hiraki = 5, Tenuki = 6, 
 // The bytes of a file, or the empty text when it cannot be read.
 inline std::string ReadWholeFile(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+    std::string bytes;
+    ReadWholeFileNative(path, bytes);
+    return bytes;
 }
 
 inline std::unique_ptr<TJosekiTree> FixtureTree()
