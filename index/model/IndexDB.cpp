@@ -342,6 +342,12 @@ TIndexList* TIndexManager::FindOrAddCategory(const std::string& Name)
     return list;
 }
 
+TIndexList* TIndexManager::FindCategory(const std::string& Name) const
+{
+    const auto found = FByName.find(FoldCategoryName(Name));
+    return found != FByName.end() ? found->second : nullptr;
+}
+
 int TIndexManager::TotalCount() const
 {
     int total = 0;

@@ -133,6 +133,9 @@ public:
     // the end when there is none. A name that the file could not carry (CategoryNameError) is refused
     // with EIndexNameError and nothing is added.
     TIndexList* FindOrAddCategory(const std::string& Name);
+    // The category of that name (ASCII case ignored), or nullptr: a pure lookup that adds nothing, for
+    // readers that only browse.
+    TIndexList* FindCategory(const std::string& Name) const;
     // Entries over all categories.
     int TotalCount() const;
     // The entry at a global index (from 0 through the entries of each category in category order);

@@ -1,0 +1,138 @@
+#pragma once
+// The index window ("目次"): a joseki index shown as one tab per category and, for the chosen category,
+// pages of up to eight small boards, each showing one entry's sequence to its last move zoomed to the
+// entry's region. The user picks an entry, which the main window then puts on its board.
+//
+// The program creates the window once at start-up. For browsing, the main window calls Execute, which
+// lends the window the main window's index and shows it modally. When the window is itself the
+// application's main window (the program kadorum-index), it runs an editing mode instead: it owns an
+// index kept in "index.dat" beside the program, and entries are added, edited in the sequence editor
+// and deleted, and the index opened from and saved to other files.
+#include "platform/core/Types.h"
+#include "platform/gui/CustomControl.h"
+#include "platform/gui/ModalForm.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QShowEvent;
+class TGoBoard2;
+class TIndexList;
+class TIndexListItem;
+class TIndexManager;
+class TPanelEx;
+class TTabControlEx;
+
+class TFormIndex : public TModalForm {
+    Q_OBJECT
+public:
+    // workFile: the editing mode's working file; empty for "index.dat" in the program's folder.
+    explicit TFormIndex(QWidget* owner = nullptr, const std::string& workFile = std::string());
+    // In the editing mode the index is written to the working file (when it was read whole) and freed.
+    ~TFormIndex() override;
+
+    // Shows the window modally over Manager (lent for the call; the window never changes it) and returns
+    // the chosen entry, or nullptr. Category, Page and Selected are the caller's memory of the last
+    // choice: the window reopens that category on that page with that board selected (the first
+    // category's first page when Category is empty), and writes them back only when the window closed
+    // with a choice (a double click or Enter on a board, or "この定石を検索する" with a board selected).
+    // Closing the window any other way, or any failure, returns nullptr and leaves them as they were.
+    // The main window keeps them from one call to the next (empty, 0 and 0 before the first).
+    TIndexListItem* Execute(TIndexManager* Manager, std::string& Category, int& Page, int& Selected);
+
+    // Pages. Browsing only looks categories up; it never creates one.
+    void ShowPage(const std::string& Name, int Page);
+    void ShowLastPage(const std::string& Name);
+    void ShowEntries(const std::string& Name, int First);
+    void ShowEntry(TGoBoard2* Board, TIndexListItem* Item);
+    void ClearBoards();
+    void ClearBoard(int Index);
+    void SelectBoard(int Index);
+    void LayoutBoards();
+    void UpdatePageLabel();
+    void SetEditMode(bool Value);
+    void LoadIndex(const std::string& FileName);
+    int PageCount(const std::string& Name) const;
+    int EntryIndex(int Board) const;
+    int PageOfEntry(const std::string& Name, int Entry) const;
+    int BoardOfEntry(const std::string& Name, int Entry) const;
+
+    // Event handlers.
+    void FormShow();
+    void FormClose();
+    void TabControlChange();
+    void btnPrevClick();
+    void btnNextClick();
+    void GoBoardClick(QObject* Sender);
+    void BoardPanelEnter(QObject* Sender);
+    void GoBoardDblClick(QObject* Sender);
+    void GoBoardsKeyDown(QObject* Sender, unsigned short& Key, TShiftState Shift);
+    // The editing mode.
+    void btnAddClick();
+    void FormDblClick();
+    void btnEditClick();
+    void btnDeleteClick();
+    void btnOpenClick();
+    void btnSaveClick();
+
+    // The state, for the main window and tests.
+    bool EditMode() const { return FEditMode; }
+    int SelectedBoard() const { return FSelected; }
+    int PageShown() const { return FPage; }
+    TIndexManager* Manager() const { return FManager; }
+    const std::string& FileName() const { return FFileName; }
+    // The text of the selected tab; empty when there is no tab.
+    std::string CurrentTabName() const;
+    TGoBoard2* Board(int Number) const { return FBoards[static_cast<std::size_t>(Number)]; }
+    TPanelEx* BoardPanel(int Number) const { return FPanels[static_cast<std::size_t>(Number)]; }
+
+    TTabControlEx* TabControl;
+    QWidget* pnlBtns;
+    QLabel* lbPageNo;
+    QPushButton* btnSearch;
+    QPushButton* btnPrev;
+    QPushButton* btnNext;
+    QPushButton* btnAdd;
+    QPushButton* btnEdit;
+    QPushButton* btnDelete;
+    QPushButton* btnSave;
+    QPushButton* btnOpen;
+    TPanelEx* pnlBoards;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // The panels of the tab control's page: the buttons along the bottom, the boards above them.
+    void LayoutPanels();
+    // The category of a name, without creating one.
+    TIndexList* CategoryOf(const std::string& Name) const;
+    // The board number (1..8) of a board or its panel; 0 for anything else.
+    int BoardNumberOf(QObject* Sender) const;
+    void SetTabs();
+    // Writes the index to the working file, unless it was not read whole: then it tells the user, the
+    // first time, and keeps the file.
+    void SaveWorkFile();
+
+    bool FEditMode = true;
+    int FSelected = -1;
+    std::array<TPanelEx*, 9> FPanels{};    // [1..8]
+    std::array<TGoBoard2*, 9> FBoards{};   // [1..8]
+    TIndexManager* FManager = nullptr;
+    std::unique_ptr<TIndexManager> FOwnedManager;   // the editing mode's index
+    int FPage = 0;
+    std::string FFileName;
+    TRect FLayoutRect;
+    std::string FWorkFile;
+    // The index in memory is not all of the file it was read from: that file, or the working file,
+    // must not be written with it.
+    std::string FIncompleteFile;
+    bool FToldIncomplete = false;
+};
+
+// The index window the program creates at start-up; nullptr until then.
+extern TFormIndex* FormIndex;

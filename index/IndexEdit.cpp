@@ -1,0 +1,168 @@
+// The index window's editing mode, active when the window is the application's main window: the index
+// kept in the working file "index.dat", adding, editing and deleting entries, opening and saving.
+#include "index/Index.h"
+
+#include "board/Goboard2.h"
+#include "board/TabControlEx.h"
+#include "index/BoardMain.h"
+#include "index/NewName.h"
+#include "index/model/IndexDB.h"
+#include "platform/core/Cp932.h"
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+
+#include <QPushButton>
+#include <vector>
+
+namespace {
+
+// The program's folder, where the file boxes start.
+TFileDialogOptions FileBox()
+{
+    TFileDialogOptions options;
+    options.InitialDir = GetAppPath();
+    return options;
+}
+
+} // namespace
+
+TFormIndex::~TFormIndex()
+{
+    // The end of the editing mode writes the index to its working file; a browsing window holds none.
+    if (!FFileName.empty() && FManager == FOwnedManager.get())
+        GuardEvent([&] { SaveWorkFile(); });
+    FManager = nullptr;
+    FOwnedManager.reset();
+    if (FormIndex == this)
+        FormIndex = nullptr;
+}
+
+void TFormIndex::FormShow()
+{
+    // Only the application's main window edits, and only the first showing loads: showing the window
+    // again keeps the edits made since.
+    if (ApplicationMainForm() != this || FOwnedManager)
+        return;
+    FOwnedManager = std::make_unique<TIndexManager>();
+    FManager = FOwnedManager.get();
+    FFileName = FWorkFile;
+    try {
+        LoadIndex(FFileName);
+    } catch (...) {
+        FIncompleteFile = FFileName;
+        throw;
+    }
+    if (FManager->LoadIncomplete())
+        FIncompleteFile = FFileName;
+}
+
+void TFormIndex::SaveWorkFile()
+{
+    if (FFileName.empty() || !FManager)
+        return;
+    // An index that is not all of its file would replace the whole file with the part that was read.
+    if (!FIncompleteFile.empty()) {
+        if (!FToldIncomplete) {
+            FToldIncomplete = true;
+            MessageDlg(SJ("目次ファイル ") + FIncompleteFile + SJ(" を最後まで読めませんでした。") + SJ("ファイル ") +
+                           FFileName + SJ(" は書き込みません。"),
+                       mtError, mbOKOnly);
+        }
+        return;
+    }
+    FManager->SaveToFile(FFileName, false);
+}
+
+void TFormIndex::FormDblClick()
+{
+    if (btnAdd->isVisible())
+        btnAddClick();
+}
+
+void TFormIndex::btnAddClick()
+{
+    if (!FManager)
+        return;
+    std::vector<std::string> names;
+    for (int i = 0; i < TabControl->TabCount(); ++i)
+        names.push_back(TabControl->TabText(i));
+    TFormNewName dialog(this);
+    const int chosen = dialog.Execute(names, TabControl->TabIndex());
+    if (chosen < 0)
+        return;
+    // The tabs are the dialog's list now, names added and removed included.
+    TabControl->ClearTabs();
+    for (const std::string& name : names)
+        TabControl->AddTab(name);
+    TabControl->SetTabIndex(chosen);
+    const std::string name = CurrentTabName();
+    FManager->FindOrAddCategory(name)->AddEntry();
+    ShowLastPage(name);
+}
+
+void TFormIndex::btnEditClick()
+{
+    if (FSelected < 1 || FSelected > 8 || !FManager)
+        return;
+    SelectBoard(FSelected);
+    TIndexList* category = FManager->FindCategory(CurrentTabName());
+    TIndexListItem* item = category ? category->GetItem(EntryIndex(FSelected)) : nullptr;
+    // No entry there (an empty board, or an index replaced by a failed open): nothing to edit.
+    if (!item)
+        return;
+    auto editor = std::make_unique<TFormBoardMain>(this);
+    editor->Edit(item);
+    ShowEntry(FBoards[static_cast<std::size_t>(FSelected)], item);
+    SaveWorkFile();
+}
+
+void TFormIndex::btnDeleteClick()
+{
+    if (FSelected < 1 || FSelected > 8 || !FManager)
+        return;
+    const std::string name = CurrentTabName();
+    TIndexList* category = FManager->FindCategory(name);
+    int entry = EntryIndex(FSelected);
+    if (!category || entry >= category->Count())
+        return;
+    category->Delete(entry);
+    if (entry >= category->Count())
+        entry = entry - 1;
+    ShowPage(name, PageOfEntry(name, entry));
+    SelectBoard(BoardOfEntry(name, entry));
+}
+
+void TFormIndex::btnOpenClick()
+{
+    if (!FManager)
+        return;
+    std::string file;
+    if (!OpenFileDialog(FileBox(), file))
+        return;
+    try {
+        LoadIndex(file);
+    } catch (...) {
+        if (FManager->LoadIncomplete())
+            FIncompleteFile = file;
+        throw;
+    }
+    // What the working file gets from now on is this file's content, when it was read whole.
+    if (FileExists(file))
+        FIncompleteFile = FManager->LoadIncomplete() ? file : std::string();
+}
+
+void TFormIndex::btnSaveClick()
+{
+    if (!FManager)
+        return;
+    std::string file;
+    if (!SaveFileDialog(FileBox(), file))
+        return;
+    if (!FIncompleteFile.empty() && SameFile(file, FIncompleteFile)) {
+        MessageDlg(SJ("目次ファイル ") + FIncompleteFile + SJ(" を最後まで読めませんでした。") + SJ("ファイル ") + file +
+                       SJ(" は書き込みません。"),
+                   mtError, mbOKOnly);
+        return;
+    }
+    FManager->SaveToFile(file, false);
+}

@@ -1,0 +1,34 @@
+// kadorum-index: the joseki index on its own, for editing it. The index window is the program's main
+// window, so it works in its editing mode on "index.dat" beside the program: entries are added, their
+// sequences and regions edited in the sequence editor, deleted, and the index opened from and saved
+// to other index files. The index is written to "index.dat" after each edit of a sequence and when the
+// program ends.
+#include "index/Index.h"
+#include "platform/core/Cp932.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/GuiServices.h"
+
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    InstallGuiServices();
+    SetApplicationTitle(SJ("カドルム"));
+    QApplication::setFont(WindowFont(SJ("ＭＳ Ｐゴシック"), 12));
+
+    std::unique_ptr<TFormIndex> form;
+    GuardEvent([&] { form = std::make_unique<TFormIndex>(); });
+    if (!form)
+        return 1;
+    FormIndex = form.get();
+    SetApplicationMainForm(form.get());
+    form->show();
+    const int code = app.exec();
+    // The end of the editing mode: the index goes to "index.dat" while the application still runs, so
+    // a failure can still be shown.
+    form.reset();
+    return code;
+}

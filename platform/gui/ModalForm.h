@@ -1,0 +1,44 @@
+#pragma once
+// A window shown modally the way the desktop's class library does it: ShowModal runs until the modal
+// result is set (by a button that carries one, by the program, or by closing the window, which gives
+// mrCancel). Hiding the window during its own modal run does not end the run, so a window can step
+// aside for another box and come back, still modal. Escape and Enter act as in any dialog: Escape
+// gives mrCancel, Enter presses the default button.
+#include "platform/gui/Dialogs.h"
+
+#include <QDialog>
+
+class QAbstractButton;
+class QEventLoop;
+
+// The application's main window: the first window the program creates, whose closing ends the program.
+// The program entry names it; windows that behave differently as the main window ask for it. None until
+// named.
+void SetApplicationMainForm(QWidget* Form);
+QWidget* ApplicationMainForm();
+
+class TModalForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TModalForm(QWidget* owner = nullptr);
+    ~TModalForm() override;
+
+    // Shows the window modally and returns its modal result once one is set; the window is hidden then.
+    int ShowModal();
+    bool InModalRun() const { return FLoop != nullptr; }
+    int ModalResult() const { return FModalResult; }
+    // A result other than mrNone ends a running ShowModal.
+    void SetModalResult(int Result);
+    // A button that sets the modal result when clicked (after its own click handlers).
+    void SetButtonModalResult(QAbstractButton* Button, int Result);
+
+    void accept() override { SetModalResult(mrOk); }
+    void reject() override { SetModalResult(mrCancel); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    int FModalResult = mrNone;
+    QEventLoop* FLoop = nullptr;
+};
