@@ -1,0 +1,404 @@
+// The index window as the application's main window (the program kadorum-index): its editing mode on
+// a working file, driven by clicks through the category dialog and the sequence editor, with the
+// working file compared byte for byte after each step; a half-read working file is never written.
+#include "IndexWindowTestUtil.h"
+
+#include "index/BoardMain.h"
+#include "index/DelName.h"
+#include "index/NewName.h"
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Edits.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace indextest;
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::string bytes;
+    return ReadWholeFileNative(path, bytes) == TReadResult::Ok ? bytes : std::string("<missing>");
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    WriteFileAtomicNative(path, bytes);
+}
+
+// The client pixel of a board point on a zoomed variant board.
+QPoint PointOn(const TGoBoard2* b, int x, int y)
+{
+    const TRect r = b->BoardRect();
+    const TRect s = b->GetShownRegion();
+    const double dw = b->CellSize();
+    return QPoint(r.Left + static_cast<int>((x - s.Left + 0.5) * dw), r.Top + static_cast<int>((y - s.Top + 0.5) * dw));
+}
+
+struct IndexEdit : ::testing::Test {
+    QTemporaryDir tmp;
+    DialogRecorder boxes;
+    std::string work;
+    std::unique_ptr<TFormIndex> form;
+
+    void SetUp() override
+    {
+        ResetSkin2();
+        work = tmp.path().toStdString() + "/index.dat";
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetApplicationMainForm(nullptr);
+        ResetSkin2();
+    }
+    // The window as the program's main window, shown (which loads the working file).
+    void Start()
+    {
+        form = std::make_unique<TFormIndex>(nullptr, work);
+        SetApplicationMainForm(form.get());
+        form->show();
+        (void)QTest::qWaitForWindowExposed(form.get());
+    }
+    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, Middle(w)); }
+    void ClickPoint(TGoBoard2* b, int x, int y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(b, button, {}, PointOn(b, x, y));
+    }
+    std::vector<TDialogRequest> Boxes(TDialogKind kind) const
+    {
+        std::vector<TDialogRequest> found;
+        for (const auto& r : boxes.Requests)
+            if (r.Kind == kind)
+                found.push_back(r);
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(IndexEdit, AddEditDeleteSaveAndOpenWithTheWorkingFileAfterEachStep)
+{
+    Start();
+    EXPECT_TRUE(form->EditMode());
+    EXPECT_EQ(form->FileName(), work);
+    ASSERT_NE(form->Manager(), nullptr);
+    EXPECT_EQ(form->TabControl->TabCount(), 0);   // no working file yet: an empty index
+    EXPECT_EQ(ReadFile(work), "<missing>");
+
+    // Add an entry in a new category: "分類追加" in the category dialog, then OK.
+    boxes.Answer(mrOk, SJ("新定石"));
+    OnNextModal<TFormNewName>([&](TFormNewName* d) {
+        Click(d->Button1);
+        EXPECT_EQ(d->ComboBox1->count(), 1);
+        EXPECT_EQ(d->ComboBox1->currentIndex(), 0);
+        Click(d->BitBtn1);
+    });
+    Click(form->btnAdd);
+    ASSERT_EQ(Boxes(TDialogKind::Input).size(), 1u);
+    EXPECT_EQ(Boxes(TDialogKind::Input)[0].Caption, SJ("新しい分類名"));
+    EXPECT_EQ(Boxes(TDialogKind::Input)[0].Text, SJ("ex. 小目・小ゲイマガカリ"));
+    ASSERT_EQ(form->TabControl->TabCount(), 1);
+    EXPECT_EQ(form->CurrentTabName(), SJ("新定石"));
+    ASSERT_NE(form->Manager()->FindCategory(SJ("新定石")), nullptr);
+    EXPECT_EQ(form->Manager()->FindCategory(SJ("新定石"))->Count(), 1);
+    EXPECT_EQ(ShownBoards(*form), (std::vector<int>{1}));
+    EXPECT_EQ(QStringToCp932(form->lbPageNo->text()), "1/1");
+    EXPECT_EQ(ReadFile(work), "<missing>");   // adding writes nothing
+
+    // Edit its sequence and region in the sequence editor, by clicks.
+    OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+        TGoBoard2* b = e->GoBoard;
+        EXPECT_EQ(b->FRegion, DefaultIndexRegion);
+        EXPECT_EQ(e->MoveMode(), 1);   // black first on an empty list
+        ClickPoint(b, 16, 4);          // set-up stones, black and white in turn
+        ClickPoint(b, 17, 4);
+        EXPECT_EQ(e->MoveMode(), 1);
+        e->chkNumStone->setChecked(false);
+        ClickPoint(b, 15, 3);          // move 1, black
+        ClickPoint(b, 14, 4);          // move 2, white
+        ClickPoint(b, 16, 4);          // an occupied point: nothing
+        EXPECT_EQ(b->LastMoveno(), 2);
+        // The region from the spin boxes, given upside down, is put in order.
+        e->spinLeft->setValue(19);
+        e->spinRight->setValue(10);
+        e->spinBottom->setValue(10);
+        Click(e->Button1);
+        EXPECT_EQ(b->FRegion, (TRect{10, 1, 19, 10}));
+        // A set-up stone from the popup menu of a right click.
+        ClickPoint(b, 12, 5, Qt::RightButton);
+        EXPECT_TRUE(e->PopupMenu->isVisible());
+        e->N3->trigger();
+        e->PopupMenu->hide();
+        EXPECT_EQ(b->Cells().GetCell(12, 5).Stone, 2);
+        Click(e->Button4);             // "最終手削除": move 2 goes
+        EXPECT_EQ(b->LastMoveno(), 1);
+        Click(e->Button2);
+    });
+    QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
+    const std::string edited = "[" + SJ("新定石") +
+                               "]\r\n10,1,19,10\r\n\r\nBoard=OCPD,QDLE\r\nPD,B1,0,0\r\nQD,W1,0,0\r\nLE,W1,0,0\r\n"
+                               "OC,B1,1,0\r\n";
+    EXPECT_EQ(ReadFile(work), edited);   // an edit writes the whole index at once
+    EXPECT_EQ(form->SelectedBoard(), 1);
+    EXPECT_EQ(form->Board(1)->FRegion, (TRect{10, 1, 19, 10}));
+    EXPECT_EQ(form->Board(1)->Cells().GetCell(12, 5).Stone, 2);
+
+    // Save a copy elsewhere; the working file stays.
+    const std::string copy = tmp.path().toStdString() + "/copy.idx";
+    boxes.Answer(mrOk, copy);
+    Click(form->btnSave);
+    EXPECT_EQ(ReadFile(copy), edited);
+    EXPECT_EQ(Boxes(TDialogKind::SaveFile).back().InitialDir, GetAppPath());
+
+    // Delete it with the Delete key on its board: nothing is written until the end.
+    QTest::keyClick(form->Board(1), Qt::Key_Delete);
+    EXPECT_EQ(form->Manager()->FindCategory(SJ("新定石"))->Count(), 0);
+    EXPECT_TRUE(ShownBoards(*form).empty());
+    EXPECT_EQ(form->SelectedBoard(), -1);
+    EXPECT_EQ(ReadFile(work), edited);
+
+    // Open another file: its content replaces the index; the end of the mode writes it to the working
+    // file.
+    const std::string other = tmp.path().toStdString() + "/other.idx";
+    const std::string otherText = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n[B]\r\n";
+    WriteFile(other, otherText);
+    boxes.Answer(mrOk, other);
+    Click(form->btnOpen);
+    EXPECT_EQ(Boxes(TDialogKind::OpenFile).back().InitialDir, GetAppPath());
+    ASSERT_EQ(form->TabControl->TabCount(), 2);
+    EXPECT_EQ(form->TabControl->TabText(1), "B");
+    EXPECT_EQ(ShownBoards(*form), (std::vector<int>{1}));
+    EXPECT_EQ(ReadFile(work), edited);
+    form.reset();
+    EXPECT_EQ(ReadFile(work), otherText);
+    EXPECT_TRUE(Boxes(TDialogKind::Error).empty());
+}
+
+TEST_F(IndexEdit, ShowingTheWindowAgainKeepsTheEdits)
+{
+    WriteFile(work, "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n");
+    Start();
+    TIndexManager* index = form->Manager();
+    index->FindCategory("A")->AddEntry();
+    form->hide();
+    form->show();
+    EXPECT_EQ(form->Manager(), index);
+    EXPECT_EQ(index->FindCategory("A")->Count(), 2);
+}
+
+TEST_F(IndexEdit, AHalfReadWorkingFileIsNeverWritten)
+{
+    // The second section stops after its region line: the reader fails there.
+    const std::string broken = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n[B]\r\n9,1,19,11\r\n";
+    WriteFile(work, broken);
+    Start();
+    ASSERT_EQ(Boxes(TDialogKind::Error).size(), 1u);   // the reader's error, in the default error box
+    EXPECT_EQ(form->TabControl->TabCount(), 0);
+    EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), 1);
+    // Two edits of an added entry: the user is told once that the file is not written.
+    boxes.Answer(mrOk, "C");
+    OnNextModal<TFormNewName>([&](TFormNewName* d) {
+        Click(d->Button1);
+        Click(d->BitBtn1);
+    });
+    Click(form->btnAdd);
+    for (int round = 0; round < 2; ++round) {
+        OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+            ClickPoint(e->GoBoard, 16, 4);
+            Click(e->Button2);
+        });
+        QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
+    }
+    std::vector<TDialogRequest> told;
+    for (const auto& r : boxes.Requests)
+        if (r.Kind == TDialogKind::Message && r.Type == mtError)
+            told.push_back(r);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].Text.find(work), std::string::npos);
+    EXPECT_EQ(ReadFile(work), broken);
+    // "保存" over the half-read file is refused too; elsewhere it writes.
+    boxes.Answer(mrOk, work);
+    Click(form->btnSave);
+    EXPECT_EQ(ReadFile(work), broken);
+    form.reset();
+    EXPECT_EQ(ReadFile(work), broken);
+}
+
+TEST_F(IndexEdit, EditWithoutAnEntryAndDeleteOfTheLastEntries)
+{
+    TIndexManager seed;
+    AddCategory(seed, "A", 9);
+    seed.SaveToFile(work, false);
+    Start();
+    // Board 8 of page 1, then the last entry: the page and selection follow.
+    form->SelectBoard(8);
+    Click(form->btnDelete);
+    EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), 8);
+    EXPECT_EQ(QStringToCp932(form->lbPageNo->text()), "1/1");
+    EXPECT_EQ(form->SelectedBoard(), 8);
+    EXPECT_EQ(EntryNumberOf(form->Board(8)->FMoves), 8);   // the former ninth entry
+    Click(form->btnDelete);
+    EXPECT_EQ(form->SelectedBoard(), 7);
+    EXPECT_EQ(ShownBoards(*form).size(), 7u);
+    // An empty board: "編集" does nothing.
+    form->SelectBoard(8);
+    Click(form->btnEdit);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Nothing selected: "削除" does nothing.
+    form->SelectBoard(-1);
+    Click(form->btnDelete);
+    EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), 7);
+    // The window's double click adds, as "追加" does; a cancelled category dialog adds nothing.
+    OnNextModal<TFormNewName>([&](TFormNewName* d) { Click(d->BitBtn2); });
+    QTest::mouseDClick(form->pnlBoards, Qt::LeftButton, {}, QPoint(form->pnlBoards->width() - 3, 3));
+    EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), 7);
+    EXPECT_EQ(form->TabControl->TabCount(), 1);
+}
+
+TEST_F(IndexEdit, TheCategoryDialogAndTheDeleteNameDialog)
+{
+    std::vector<std::string> names{SJ("星"), SJ("小目"), SJ("三々")};
+    TFormNewName dialog;
+    // Cancel and the close box: -1, the names untouched.
+    OnNextModal<TFormNewName>([&](TFormNewName* d) { Click(d->BitBtn2); });
+    EXPECT_EQ(dialog.Execute(names, 1), -1);
+    OnNextModal<TFormNewName>([&](TFormNewName* d) { d->close(); });
+    EXPECT_EQ(dialog.Execute(names, 1), -1);
+    EXPECT_EQ(names.size(), 3u);
+
+    // A name the index file could not carry is refused with the reason; an empty one adds nothing.
+    boxes.Answer(mrOk, SJ("ゾ"));
+    boxes.Answer(mrOk);   // the message that refuses it
+    boxes.Answer(mrOk, "");
+    boxes.Answer(mrOk, SJ("大斜"));
+    OnNextModal<TFormNewName>([&](TFormNewName* d) {
+        EXPECT_EQ(d->ComboBox1->currentIndex(), 1);
+        Click(d->Button1);
+        Click(d->Button1);
+        EXPECT_EQ(d->ComboBox1->count(), 3);
+        Click(d->Button1);
+        EXPECT_EQ(d->ComboBox1->count(), 4);
+        // The delete-name dialog borrows the list: cancelled, the list comes back whole and in place.
+        const QRect place = d->ComboBox1->geometry();
+        OnNextModal<TfrmDelName>([&](TfrmDelName* del) {
+            EXPECT_FALSE(d->isVisible());
+            EXPECT_EQ(d->ComboBox1->parentWidget(), del);
+            EXPECT_TRUE(d->ComboBox1->isVisible());
+            EXPECT_EQ(d->ComboBox1->geometry(), del->ComboBox1->geometry());
+            Click(del->Button2);
+        });
+        Click(d->Button2);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(d->InModalRun());   // still in its own modal run
+        EXPECT_EQ(d->ComboBox1->parentWidget(), d);
+        EXPECT_TRUE(d->ComboBox1->isVisible());
+        EXPECT_EQ(d->ComboBox1->geometry(), place);
+        EXPECT_EQ(d->ComboBox1->count(), 4);
+        // Closed with its close box: the same.
+        OnNextModal<TfrmDelName>([&](TfrmDelName* del) { del->close(); });
+        Click(d->Button2);
+        EXPECT_EQ(d->ComboBox1->count(), 4);
+        // "削除" removes the chosen name.
+        OnNextModal<TfrmDelName>([&](TfrmDelName* del) {
+            d->ComboBox1->setCurrentIndex(0);
+            Click(del->Button1);
+        });
+        Click(d->Button2);
+        EXPECT_EQ(d->ComboBox1->count(), 3);
+        // Enter in the box confirms the dialog and inserts nothing.
+        d->ComboBox1->setCurrentIndex(1);
+        d->ComboBox1->setFocus();
+        QTest::keyClick(d->ComboBox1, Qt::Key_Return);
+    });
+    const int chosen = dialog.Execute(names, 1);
+    std::vector<TDialogRequest> refused;
+    for (const auto& r : boxes.Requests)
+        if (r.Kind == TDialogKind::Message)
+            refused.push_back(r);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].Text.find(SJ("ゾ")), std::string::npos);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(names, (std::vector<std::string>{SJ("小目"), SJ("三々"), SJ("大斜")}));
+
+    // A name typed over the list that is not in it chooses nothing; one that is, chooses it.
+    OnNextModal<TFormNewName>([&](TFormNewName* d) {
+        d->ComboBox1->setEditText(QStringLiteral("new"));
+        QTest::keyClick(d->ComboBox1, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.Execute(names, 0), -1);
+    OnNextModal<TFormNewName>([&](TFormNewName* d) {
+        d->ComboBox1->setEditText(Cp932ToQString(SJ("三々")));
+        Click(d->BitBtn1);
+    });
+    EXPECT_EQ(dialog.Execute(names, 0), 1);
+}
+
+TEST_F(IndexEdit, TheSequenceEditorOnItsOwn)
+{
+    TIndexListItem item;
+    item.FRegion = {1, 1, 10, 10};
+    item.FReply = "+NOERROR\t-SEARCHNODE";
+    item.FBoardText = "X";
+    item.FMoves.SetMove(1, MakeMoveInfo(3, 3, 1, 1, 0));
+    item.FMoves.SetMove(2, MakeMoveInfo(3, 4, 2, 2, 0));
+    item.FMoves.SetMove(3, MakeMoveInfo(4, 4, 1, 3, 0));
+    item.FMoves.SetMove(4, MakeMoveInfo(2, 4, 1, 4, 0));
+    item.FMoves.SetMove(5, MakeMoveInfo(3, 5, 1, 5, 0));   // captures the white stone at (3, 4)
+    TFormBoardMain editor;
+    OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+        TGoBoard2* b = e->GoBoard;
+        EXPECT_EQ(b->FRegion, (TRect{1, 1, 10, 10}));
+        EXPECT_EQ(e->spinLeft->value(), 9);   // the spin boxes keep their own values
+        EXPECT_EQ(e->spinBottom->value(), 11);
+        EXPECT_EQ(e->MoveMode(), 2);          // the colour after the last move
+        EXPECT_EQ(b->Cells().GetCell(3, 4).Stone, 0);
+        // "削除" mode: a click where a captured stone stood deletes its entry; the popup "削除" acts only
+        // on a stone.
+        e->SetMoveMode(0);
+        ClickPoint(b, 3, 4);
+        EXPECT_EQ(b->LastMoveno(), 5);
+        EXPECT_EQ(b->FMoves.GetMove(2).X, 0);
+        ClickPoint(b, 7, 7, Qt::RightButton);
+        e->PopupMenu->hide();
+        e->mnDeleteClick();
+        EXPECT_EQ(b->FMoves.Count(), 4);
+        // Outside the region nothing happens.
+        e->SetMoveMode(1);
+        e->chkNumStone->setChecked(false);
+        QTest::mouseClick(b, Qt::LeftButton, {}, PointOn(b, 12, 5));
+        EXPECT_EQ(b->FMoves.Count(), 4);
+        // The next numbered move takes the number above the last, the gap stays.
+        ClickPoint(b, 6, 6);
+        EXPECT_EQ(b->LastMoveno(), 6);
+        // "最終手削除" removes the highest number, then with set-up stones only all of them.
+        for (int i = 0; i < 5; ++i)
+            Click(e->Button4);
+        EXPECT_EQ(b->LastMoveno(), 0);
+        EXPECT_EQ(b->FMoves.Count(), 0);
+        e->chkNumStone->setChecked(true);
+        ClickPoint(b, 2, 2);
+        ClickPoint(b, 2, 3);
+        EXPECT_EQ(b->FMoves.Count(), 2);
+        EXPECT_EQ(b->Cells().GetCell(2, 3).Stone, 2);   // black and white in turn
+        Click(e->Button4);
+        EXPECT_EQ(b->FMoves.Count(), 0);
+        ClickPoint(b, 5, 5);
+        e->close();   // the close box writes back as "閉じる" does
+    });
+    editor.Edit(&item);
+    EXPECT_EQ(item.FRegion, (TRect{1, 1, 10, 10}));
+    EXPECT_EQ(item.FMoves.Count(), 1);
+    EXPECT_EQ(item.FMoves.GetMove(0), MakeMoveInfo(5, 5, 1, 0, 0));
+    EXPECT_EQ(item.FReply, "+NOERROR\t-SEARCHNODE");   // not touched
+    EXPECT_EQ(item.FBoardText, "X");
+}

@@ -1,0 +1,110 @@
+#pragma once
+// Helpers of the index window tests: small indexes whose entries tell themselves apart, driving the
+// windows while they run modally, and the skin of the variant boards.
+#include "board/Goboard2.h"
+#include "board/PanelEx.h"
+#include "board/TabControlEx.h"
+#include "index/Index.h"
+#include "index/model/IndexDB.h"
+#include "platform/core/Cp932.h"
+#include "platform/gui/ModalForm.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace indextest {
+
+// Entry k of a category: one black stone at a point of the default region that only it uses, so a
+// board or a file shows which entry it holds.
+inline TMoveInfo StoneOf(int k)
+{
+    return MakeMoveInfo(9 + k % 11, 1 + (k / 11) % 11, 1, 1, 0);
+}
+
+// Appends a category of n such entries.
+inline TIndexList* AddCategory(TIndexManager& index, const std::string& name, int n)
+{
+    TIndexList* list = index.FindOrAddCategory(name);
+    for (int k = 0; k < n; ++k)
+        list->AddEntry()->FMoves.SetMove(1, StoneOf(k));
+    return list;
+}
+
+// Which entry of the fixture a move list is (-1 for none).
+inline int EntryNumberOf(const TMoveList& moves)
+{
+    const TMoveInfo m = moves.GetMove(1);
+    if (m.X < 9)
+        return -1;
+    return (m.Y - 1) * 11 + (m.X - 9);
+}
+
+// Runs Action once on the next window of class W that runs modally (ShowModal), from the event loop
+// of that run. A window that never comes fails the test; any window left running is cancelled, so a
+// failing test never hangs.
+template <class W>
+void OnNextModal(std::function<void(W*)> Action, int TimeoutMs = 5000)
+{
+    auto* timer = new QTimer;
+    const auto start = std::chrono::steady_clock::now();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, Action, start, TimeoutMs] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* form = qobject_cast<W*>(w);
+            if (form && form->InModalRun() && form->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                Action(form);
+                return;
+            }
+        }
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(TimeoutMs)) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal window came";
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<TModalForm*>(w); m && m->InModalRun())
+                    m->SetModalResult(mrCancel);
+        }
+    });
+    timer->start(5);
+}
+
+// The variant boards' skin: nothing loaded, images allowed, the folder as given.
+inline void ResetSkin2(const std::string& folder = "")
+{
+    goboard2::FreeSkin();
+    goboard2::SkinMode = 0;
+    goboard2::ImageFolder = folder;
+}
+
+// The numbers of the boards whose panels are shown.
+inline std::vector<int> ShownBoards(const TFormIndex& f)
+{
+    std::vector<int> shown;
+    for (int i = 1; i <= 8; ++i)
+        if (!f.BoardPanel(i)->isHidden())
+            shown.push_back(i);
+    return shown;
+}
+
+// The fixture entry each shown board holds.
+inline std::vector<int> EntriesOnBoards(const TFormIndex& f)
+{
+    std::vector<int> entries;
+    for (int i : ShownBoards(f))
+        entries.push_back(EntryNumberOf(f.Board(i)->FMoves));
+    return entries;
+}
+
+inline QPoint Middle(const QWidget* w)
+{
+    return QPoint(w->width() / 2, w->height() / 2);
+}
+
+} // namespace indextest
