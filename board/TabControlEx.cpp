@@ -60,6 +60,16 @@ int TTabControlEx::AddTab(const std::string& Text)
     return TabCount() - 1;
 }
 
+void TTabControlEx::SetTabs(const std::vector<std::string>& Texts)
+{
+    FTabs.clear();
+    for (const std::string& text : Texts)
+        FTabs.push_back({text, Cp932ToQString(text), {}});
+    FIndex = FTabs.empty() ? -1 : 0;
+    FHot = -1;
+    Changed();
+}
+
 std::string TTabControlEx::TabText(int Index) const
 {
     return Index >= 0 && Index < TabCount() ? FTabs[static_cast<std::size_t>(Index)].Text : std::string();

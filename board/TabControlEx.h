@@ -23,6 +23,8 @@ public:
     // Tab texts are code page 932.
     void ClearTabs();
     int AddTab(const std::string& Text);
+    // All the tabs at once (laid out once); the first is selected, none when Texts is empty.
+    void SetTabs(const std::vector<std::string>& Texts);
     int TabCount() const { return static_cast<int>(FTabs.size()); }
     std::string TabText(int Index) const;          // empty out of range
     int IndexOfTab(const std::string& Text) const; // exact bytes; -1 when none

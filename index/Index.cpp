@@ -17,6 +17,7 @@
 #include <QShowEvent>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 TFormIndex* FormIndex = nullptr;
 
@@ -174,12 +175,11 @@ TIndexListItem* TFormIndex::Execute(TIndexManager* Manager, std::string& Categor
 
 void TFormIndex::SetTabs()
 {
-    TabControl->ClearTabs();
-    if (!FManager)
-        return;
-    const TObjectStringList& names = FManager->Categories();
-    for (int i = 0; i < names.Count(); ++i)
-        TabControl->AddTab(names.Strings(i));
+    std::vector<std::string> names;
+    if (FManager)
+        for (int i = 0; i < FManager->Categories().Count(); ++i)
+            names.push_back(FManager->Categories().Strings(i));
+    TabControl->SetTabs(names);
 }
 
 std::string TFormIndex::CurrentTabName() const

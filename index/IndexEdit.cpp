@@ -91,9 +91,7 @@ void TFormIndex::btnAddClick()
     if (chosen < 0)
         return;
     // The tabs are the dialog's list now, names added and removed included.
-    TabControl->ClearTabs();
-    for (const std::string& name : names)
-        TabControl->AddTab(name);
+    TabControl->SetTabs(names);
     TabControl->SetTabIndex(chosen);
     const std::string name = CurrentTabName();
     FManager->FindOrAddCategory(name)->AddEntry();

@@ -498,6 +498,17 @@ TEST(IndexManager, CategoryNamesFoldOnlyAsciiOutsideDoubleByteCharacters)
     EXPECT_EQ(index.CategoryCount(), 3);
 }
 
+TEST(IndexManager, FindCategoryOnlyLooksUp)
+{
+    TIndexManager index;
+    TIndexList* first = index.FindOrAddCategory("Abc");
+    EXPECT_EQ(index.FindCategory("aBC"), first);
+    EXPECT_EQ(index.FindCategory("abd"), nullptr);
+    EXPECT_EQ(index.FindCategory(""), nullptr);
+    EXPECT_EQ(index.FindCategory(SJ("ゾ")), nullptr);   // a name no category can have: no error either
+    EXPECT_EQ(index.CategoryCount(), 1);
+}
+
 TEST(IndexList, LoadEntryDeletesTheLinesItRecognises)
 {
     TIndexList list;
