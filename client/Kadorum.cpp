@@ -3,6 +3,7 @@
 //
 //   kadorum RESERVED ACCOUNT PASSWORD ORIENTATION STONES SIDE LEFT,TOP,WIDTH,HEIGHT
 #include "client/main.h"
+#include "index/Index.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Cp932.h"
 #include "platform/gui/Dialogs.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv)
     GuardEvent([&] { form = std::make_unique<TForm1>(); });
     if (!form)
         return 1;
+    SetApplicationMainForm(form.get());
+    // The index window: created once, kept hidden, shown modally by the index button.
+    TFormIndex index;
+    FormIndex = &index;
     // Created at start-up and kept hidden; no command opens them.
     TFormDebug debug;
     TExceptForm except;

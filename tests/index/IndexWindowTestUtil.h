@@ -59,6 +59,9 @@ void OnNextModal(std::function<void(W*)> Action, int TimeoutMs = 5000)
             if (form && form->InModalRun() && form->isVisible()) {
                 timer->stop();
                 timer->deleteLater();
+                // Exposed and painted, so its boards have their layout before the first click.
+                (void)QTest::qWaitForWindowExposed(form);
+                form->repaint();
                 Action(form);
                 return;
             }
