@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QWindow>
+#include "bench/BenchBoards.h"
 #include "bench/BenchTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -57,31 +58,7 @@ void Measure(benchmark::State& state, F&& body)
 // A shown board with the build's skin (discs when there is none) and 100 moves, painted once.
 TGoBoard& Board()
 {
-    static std::unique_ptr<TGoBoard> board = [] {
-        auto b = std::make_unique<TGoBoard>();
-        const std::string skin = std::string(KOV_BIN_DIR) + "/BMP256";
-        if (QFileInfo(QString::fromStdString(skin + "/Board.cfg")).exists())
-            b->SetImageFolder(skin);
-        b->SetBounds(0, 0, W, H);
-        TMngMove check;
-        std::uint32_t seed = 4711;
-        int color = 1;
-        while (b->FMoves.FLastMoveno < 100) {
-            seed = seed * 1664525u + 1013904223u;
-            const int x = 1 + static_cast<int>((seed >> 8) % 19), y = 1 + static_cast<int>((seed >> 16) % 19);
-            const int no = b->FMoves.FLastMoveno + 1;
-            if (!check.PutStone(x, y, color, no, false))
-                continue;
-            b->FMoves.SetMove(no, MakeMoveInfo(x, y, color, no, 0));
-            color = 3 - color;
-        }
-        b->SetMoveno(100);
-        b->show();
-        for (int i = 0; i < 1000 && !(b->windowHandle() && b->windowHandle()->isExposed()); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        b->repaint();
-        return b;
-    }();
+    static std::unique_ptr<TGoBoard> board = bench::MainBoardOf100Moves(W, H);
     return *board;
 }
 
@@ -133,7 +110,7 @@ std::vector<std::unique_ptr<TGoBoard2>>& IndexPage()
         std::vector<std::unique_ptr<TGoBoard2>> page;
         TIndexManager index;
         index.LoadFromFile(std::string(KOV_SOURCE_DIR) + "/data/joseki.idx");
-        const std::string skin = std::string(KOV_BIN_DIR) + "/BMP256";
+        const std::string skin = bench::SkinFolder();
         for (int i = 0; i < 8; ++i) {
             auto b = std::make_unique<TGoBoard2>();
             if (QFileInfo(QString::fromStdString(skin + "/Pal.BMP")).exists())
@@ -146,9 +123,7 @@ std::vector<std::unique_ptr<TGoBoard2>>& IndexPage()
                 b->SetRegion(item->FRegion);
             }
             b->SetMoveno(b->LastMoveno());
-            b->show();
-            for (int k = 0; k < 1000 && !(b->windowHandle() && b->windowHandle()->isExposed()); ++k)
-                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            bench::ShowExposed(*b);
             b->repaint();
             page.push_back(std::move(b));
         }

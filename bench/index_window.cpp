@@ -4,6 +4,7 @@
 // figure "x_base" is its ratio to one full repaint of the main board measured in the same run. The
 // opening is measured on a tenth of the index as well: "x_small" is the ratio of the two, which stays
 // near 1 because nothing in the opening walks the entries.
+#include "bench/BenchBoards.h"
 #include "bench/BenchTiming.h"
 #include "board/Goboard.h"
 #include "board/Goboard2.h"
@@ -29,41 +30,10 @@ namespace {
 using bench::BestNs;
 using bench::Clock;
 
-std::string Skin()
-{
-    return std::string(KOV_BIN_DIR) + "/BMP256";
-}
-
-void WaitExposed(QWidget& w)
-{
-    w.show();
-    for (int i = 0; i < 1000 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// The main board of the window's size with 100 moves, for the same-run baseline.
 double MainFullRepaintNs()
 {
     static const double ns = [] {
-        auto b = std::make_unique<TGoBoard>();
-        if (QFileInfo(QString::fromStdString(Skin() + "/Board.cfg")).exists())
-            b->SetImageFolder(Skin());
-        b->SetBounds(0, 0, 400, 420);
-        TMngMove check;
-        std::uint32_t seed = 4711;
-        int color = 1;
-        while (b->FMoves.FLastMoveno < 100) {
-            seed = seed * 1664525u + 1013904223u;
-            const int x = 1 + static_cast<int>((seed >> 8) % 19), y = 1 + static_cast<int>((seed >> 16) % 19);
-            const int no = b->FMoves.FLastMoveno + 1;
-            if (!check.PutStone(x, y, color, no, false))
-                continue;
-            b->FMoves.SetMove(no, MakeMoveInfo(x, y, color, no, 0));
-            color = 3 - color;
-        }
-        b->SetMoveno(100);
-        WaitExposed(*b);
-        b->repaint();
+        auto b = bench::MainBoardOf100Moves(400, 420);
         return BestNs(10, 20, [&] {
             b->Redraw();
             b->Update();
@@ -80,18 +50,7 @@ std::unique_ptr<TIndexManager> MakeIndex(int Categories, int PerCategory)
     for (int c = 0; c < Categories; ++c) {
         TIndexList* list = index->FindOrAddCategory("cat" + std::to_string(c));
         for (int e = 0; e < PerCategory; ++e) {
-            TIndexListItem* item = list->AddEntry();
-            TMngMove check;
-            int color = 1;
-            while (item->FMoves.FLastMoveno < 12) {
-                seed = seed * 1664525u + 1013904223u;
-                const int x = 9 + static_cast<int>((seed >> 8) % 11), y = 1 + static_cast<int>((seed >> 16) % 11);
-                const int no = item->FMoves.FLastMoveno + 1;
-                if (!check.PutStone(x, y, color, no, false))
-                    continue;
-                item->FMoves.SetMove(no, MakeMoveInfo(x, y, color, no, 0));
-                color = 3 - color;
-            }
+            bench::AddRandomMoves(list->AddEntry()->FMoves, 12, seed, 9, 1, 11, 11);
         }
     }
     return index;
@@ -103,10 +62,10 @@ struct TWindow {
     TWindow()
     {
         form = std::make_unique<TFormIndex>();
-        if (QFileInfo(QString::fromStdString(Skin() + "/Pal.BMP")).exists()) {
+        if (QFileInfo(QString::fromStdString(bench::SkinFolder() + "/Pal.BMP")).exists()) {
             goboard2::FreeSkin();
             goboard2::SkinMode = 0;
-            form->Board(1)->SetImageFolder(Skin());
+            form->Board(1)->SetImageFolder(bench::SkinFolder());
         }
     }
     // Opens the window on Index's first page, paints its boards and closes it.
@@ -115,6 +74,7 @@ struct TWindow {
         std::string category;
         int page = 0, selected = 0;
         QTimer::singleShot(0, form.get(), [this] {
+            bench::ShowExposed(*form);
             for (int i = 1; i <= 8; ++i)
                 form->Board(i)->repaint();
             form->close();
@@ -158,6 +118,7 @@ void BM_PageTurnOf20000(benchmark::State& state)
     int page = 0, selected = 0;
     // The window stays open over the whole measurement.
     QTimer::singleShot(0, w.form.get(), [&] {
+        bench::ShowExposed(*w.form);
         int p = 1;
         bench::MeasureAgainst(state, main, [&] {
             p = p % 60 + 1;
@@ -165,6 +126,8 @@ void BM_PageTurnOf20000(benchmark::State& state)
             for (int i = 1; i <= 8; ++i)
                 w.form->Board(i)->repaint();
         });
+        state.counters["stone_px"] = w.form->Board(1)->StoneSize();
+        state.counters["painted"] = w.form->Board(1)->HasBuffers();
         w.form->close();
     });
     w.form->Execute(&index, category, page, selected);

@@ -114,6 +114,8 @@ private:
     // The board number (1..8) of a board or its panel; 0 for anything else.
     int BoardNumberOf(QObject* Sender) const;
     void SetTabs();
+    // LoadIndex, keeping track of whether the index in memory is all of the file it was read from.
+    void LoadTracked(const std::string& File);
     // Writes the index to the working file, unless it was not read whole: then it tells the user, the
     // first time, and keeps the file.
     void SaveWorkFile();

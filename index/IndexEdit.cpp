@@ -16,12 +16,18 @@
 
 namespace {
 
-// The program's folder, where the file boxes start.
-TFileDialogOptions FileBox()
+// A file chosen in the open or save box, which starts in the program's folder; false when cancelled.
+bool ChooseFile(bool Save, std::string& File)
 {
     TFileDialogOptions options;
     options.InitialDir = GetAppPath();
-    return options;
+    return (Save ? SaveFileDialog(options, File) : OpenFileDialog(options, File)) && !File.empty();
+}
+
+std::string NotWrittenMessage(const std::string& ReadFile, const std::string& Target)
+{
+    return SJ("目次ファイル ") + ReadFile + SJ(" を最後まで読めませんでした。") + SJ("ファイル ") + Target +
+           SJ(" は書き込みません。");
 }
 
 } // namespace
@@ -46,14 +52,21 @@ void TFormIndex::FormShow()
     FOwnedManager = std::make_unique<TIndexManager>();
     FManager = FOwnedManager.get();
     FFileName = FWorkFile;
+    LoadTracked(FFileName);
+}
+
+void TFormIndex::LoadTracked(const std::string& File)
+{
     try {
-        LoadIndex(FFileName);
+        LoadIndex(File);
     } catch (...) {
-        FIncompleteFile = FFileName;
+        if (FManager->LoadIncomplete())
+            FIncompleteFile = File;
         throw;
     }
-    if (FManager->LoadIncomplete())
-        FIncompleteFile = FFileName;
+    // A missing file leaves the index as it was; otherwise the index is now this file's content.
+    if (FileExists(File))
+        FIncompleteFile = FManager->LoadIncomplete() ? File : std::string();
 }
 
 void TFormIndex::SaveWorkFile()
@@ -64,9 +77,7 @@ void TFormIndex::SaveWorkFile()
     if (!FIncompleteFile.empty()) {
         if (!FToldIncomplete) {
             FToldIncomplete = true;
-            MessageDlg(SJ("目次ファイル ") + FIncompleteFile + SJ(" を最後まで読めませんでした。") + SJ("ファイル ") +
-                           FFileName + SJ(" は書き込みません。"),
-                       mtError, mbOKOnly);
+            MessageDlg(NotWrittenMessage(FIncompleteFile, FFileName), mtError, mbOKOnly);
         }
         return;
     }
@@ -134,19 +145,10 @@ void TFormIndex::btnOpenClick()
 {
     if (!FManager)
         return;
+    // The working file gets this file's content from now on, when it was read whole.
     std::string file;
-    if (!OpenFileDialog(FileBox(), file))
-        return;
-    try {
-        LoadIndex(file);
-    } catch (...) {
-        if (FManager->LoadIncomplete())
-            FIncompleteFile = file;
-        throw;
-    }
-    // What the working file gets from now on is this file's content, when it was read whole.
-    if (FileExists(file))
-        FIncompleteFile = FManager->LoadIncomplete() ? file : std::string();
+    if (ChooseFile(false, file))
+        LoadTracked(file);
 }
 
 void TFormIndex::btnSaveClick()
@@ -154,12 +156,10 @@ void TFormIndex::btnSaveClick()
     if (!FManager)
         return;
     std::string file;
-    if (!SaveFileDialog(FileBox(), file))
+    if (!ChooseFile(true, file))
         return;
     if (!FIncompleteFile.empty() && SameFile(file, FIncompleteFile)) {
-        MessageDlg(SJ("目次ファイル ") + FIncompleteFile + SJ(" を最後まで読めませんでした。") + SJ("ファイル ") + file +
-                       SJ(" は書き込みません。"),
-                   mtError, mbOKOnly);
+        MessageDlg(NotWrittenMessage(FIncompleteFile, file), mtError, mbOKOnly);
         return;
     }
     FManager->SaveToFile(file, false);

@@ -64,8 +64,9 @@ TEST(IndexPicture, APageOfEightBoards)
         QTest::mouseClick(f->Board(3), Qt::LeftButton, {}, Middle(f->Board(3)));
         for (int i = 1; i <= 8; ++i)
             f->Board(i)->repaint();
-        if (haveSkin)
+        if (haveSkin) {
             EXPECT_GT(f->Board(1)->StoneSize(), 0);
+        }
         EXPECT_TRUE(f->grab().save(Out("index-window.png"), "PNG"));
         f->close();
     });
