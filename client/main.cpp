@@ -127,7 +127,7 @@ void TForm1::CreateComponents()
 
     GoBoard1 = new TGoBoard(central);
     GoBoard1->setObjectName("GoBoard1");
-    GoBoard1->setMinimumSize(200, 200);
+    GoBoard1->setMinimumSize(300, 300);
     GoBoard1->ReadOnly = false;
     GoBoard1->SetBoardSize(19);
     GoBoard1->BackColor = 0x008000;

@@ -160,7 +160,8 @@ public:
     void SendNext();
     void ProcessReceived(const std::string& Text);
     void AddLog(const std::string& Text, bool LineComplete);
-    // Drops every queued message that has not been sent (the edit-mode switch).
+    // Drops every queued message that has not been sent (the edit-mode switch); the rest of a message
+    // whose start has already gone out on the connection still goes.
     void ClearSendQueue();
     void ClientSocket1Connecting(QObject* Sender);
     void ClientSocket1Connect(QObject* Sender);

@@ -56,6 +56,11 @@ void TForm1::SendCommand(const std::string& Command)
 
 void TForm1::QueueLine(const std::string& Line)
 {
+    if (FSendQueue.empty()) {
+        // Whatever emptied the queue, nothing of an earlier head message is left in it.
+        FHeadSent.clear();
+        FHeadIsLogin = false;
+    }
     FSendQueue += Line;
     FSendQueue += !Line.empty() && Line[0] == '-' ? EndOfMessage : '\n';
     SendNext();
@@ -63,6 +68,13 @@ void TForm1::QueueLine(const std::string& Line)
 
 void TForm1::ClearSendQueue()
 {
+    if (!FHeadSent.empty() && ClientSocket1->Connected()) {
+        // A message whose start is already on the wire goes out whole: cut short, the server would
+        // read the next message into it.
+        const std::size_t end = FSendQueue.find(EndOfMessage);
+        FSendQueue.erase(end == std::string::npos ? FSendQueue.size() : end + 1);
+        return;
+    }
     FSendQueue.clear();
     FHeadSent.clear();
     FHeadIsLogin = false;
@@ -144,13 +156,19 @@ void TForm1::ClientSocket1Connect(QObject*)
     } else {
         kept.insert(0, FHeadSent);
     }
-    ClearSendQueue();
+    FSendQueue.clear();
+    FHeadSent.clear();
+    FHeadIsLogin = false;
 
+    // The login, queued as one message into the empty queue and sent at once.
     const std::string prefix = "LOGIN;" + FUserID + ";";
     const std::string login = prefix + FPassword + ";100";
     FramedRange(login, prefix.size(), prefix.size() + FPassword.size(), FLoginPasswordAt, FLoginPasswordLength);
+    const std::vector<std::string> fields = CommandFields(login);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        FSendQueue += (i + 1 < fields.size() ? "+" : "-") + fields[i] + (i + 1 < fields.size() ? '\n' : EndOfMessage);
     FHeadIsLogin = true;
-    SendCommand(login);
+    SendNext();
     // What is left of the login (all of it, if the socket took nothing) stays at the head.
     FSendQueue += kept;
 }

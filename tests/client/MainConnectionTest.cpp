@@ -363,6 +363,38 @@ TEST_F(MainConnection, AMessageCutByALostConnectionGoesAgainWholeOnTheNext)
                                                 "-NOP\n"}));
 }
 
+TEST_F(MainConnection, EmptyingTheQueueKeepsTheRestOfAMessageAlreadyStarted)
+{
+    Server.SetReceiveBuffer(2048);
+    Server.SetReading(false);
+    Start();
+    F->ClientSocket1->SetSendBufferSize(4096);
+    const std::string big(200000, 'Q');
+    F->SendCommand("SEARCHNODE;" + big + ";1");
+    F->SendCommand("GETTACTICSNODE;5");
+    ASSERT_TRUE(WaitState(csConnected));
+    F->Timer1->Fire();   // part of the search goes
+    ASSERT_LT(F->FSendQueue.size(), big.size());
+    F->mnEditModeClick(nullptr);   // drops what has not begun; the search's tail stays
+    EXPECT_EQ(F->FSendQueue.substr(F->FSendQueue.size() - 4), "\n-1\b");
+    F->SendCommand("NOP");
+    Server.SetReading(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            F->Timer1->Fire();
+            return Server.Requests().size() >= 3;
+        },
+        10000));
+    EXPECT_EQ(Server.RequestTexts(),
+              (std::vector<std::string>{"+LOGIN\n+yamada\n+pw\n-100\n", "+SEARCHNODE\n+" + big + "\n-1\n", "-NOP\n"}));
+
+    // Offline, nothing of a message begun on a lost connection is kept.
+    F->ClientSocket1->Close();
+    F->FSendQueue = "-NOP\b";
+    F->ClearSendQueue();
+    EXPECT_TRUE(F->FSendQueue.empty());
+}
+
 TEST_F(MainConnection, AnswersAreFramedOnCompleteLinesWhereverTheStreamIsCut)
 {
     Start();

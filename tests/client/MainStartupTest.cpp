@@ -181,9 +181,9 @@ TEST(MainStartup, Parameter7PlacesTheWindow)
     auto g = StartWindow(Params("", "", "", "10, 20"));
     EXPECT_EQ(g->pos(), QPoint(10, 20));
     g->show();
-    EXPECT_GE(g->width(), 303 + 200);
-    EXPECT_GE(g->height(), 200);
-    EXPECT_GE(g->GoBoard1->width(), 200);
+    EXPECT_GE(g->width(), 303 + 300);
+    EXPECT_GE(g->GoBoard1->width(), 300);
+    EXPECT_GE(g->GoBoard1->height(), 300);
 }
 
 TEST(MainStartup, SettingsComeFromKovIniWithTheirDefaults)
