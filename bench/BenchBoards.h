@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QWindow>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -60,6 +63,18 @@ inline std::unique_ptr<TGoBoard> MainBoardOf100Moves(int W, int H)
     ShowExposed(*b);
     b->repaint();
     return b;
+}
+
+// The main of a benchmark program with widgets: an application on the offscreen platform, then the
+// benchmarks.
+inline int RunWithApplication(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bench
