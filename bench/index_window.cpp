@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -137,8 +138,12 @@ void BM_OpenFirstPage(benchmark::State& state)
 {
     TWindow& w = Window();
     const double main = MainFullRepaintNs();
-    const double small = BestNs(3, 5, [&] { w.Open(SmallIndex()); });
-    const double big = BestNs(3, 5, [&] { w.Open(BigIndex()); });
+    // The best of rounds taken in turn on the two indexes, so a busy moment weighs on both alike.
+    double small = 1e300, big = 1e300;
+    for (int round = 0; round < 10; ++round) {
+        small = std::min(small, BestNs(1, 3, [&] { w.Open(SmallIndex()); }));
+        big = std::min(big, BestNs(1, 3, [&] { w.Open(BigIndex()); }));
+    }
     bench::MeasureAgainst(state, main, [&] { w.Open(BigIndex()); });
     state.counters["x_small"] = big / small;
     state.counters["entries"] = BigIndex().TotalCount();
