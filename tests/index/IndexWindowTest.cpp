@@ -197,10 +197,15 @@ TEST_F(IndexWindow, ClosingWithoutAChoiceLeavesTheMemoryAsItWas)
     selected = 4;
     EXPECT_EQ(Run([&](TFormIndex* f) { QTest::mouseClick(f->btnSearch, Qt::LeftButton); }), nullptr);
     EXPECT_EQ(std::make_tuple(page, selected), std::make_tuple(3, 4));
+    // A remembered selection of 0 names no board of the page (it would name the entry before the page).
+    page = 2;
+    selected = 0;
+    EXPECT_EQ(Run([&](TFormIndex* f) { QTest::mouseClick(f->btnSearch, Qt::LeftButton); }), nullptr);
+    EXPECT_EQ(std::make_tuple(page, selected), std::make_tuple(2, 0));
     // A restored page out of range keeps what the boards showed.
     page = 9;
     Run([&](TFormIndex* f) {
-        EXPECT_EQ(Label(), "3/3");
+        EXPECT_EQ(Label(), "2/3");
         f->close();
     });
 }
