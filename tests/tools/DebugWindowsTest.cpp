@@ -4,6 +4,7 @@
 #include "tools/ExptSrch.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Shell.h"
 #include "platform/gui/Dialogs.h"
@@ -176,4 +177,15 @@ TEST(DebugWindowsPicture, WritesBothWindows)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTest::mouseClick(f.Button1, Qt::LeftButton);
     EXPECT_TRUE(form.grab().save(dir + "/except-form.png", "PNG"));
+}
+
+TEST(MapFile, TheBuildPutsTheProgramsMapBesideIt)
+{
+    std::string map;
+    ASSERT_EQ(ReadWholeFile(std::string(KOV_BIN_DIR) + "/kadorum.map", map), TReadResult::Ok);
+    // A linker map: memory sections and the program's own objects with their symbols.
+    EXPECT_NE(map.find(".text"), std::string::npos);
+    EXPECT_NE(map.find("Kadorum.cpp.o"), std::string::npos);
+    EXPECT_NE(map.find("libtools.a(ExptSrch.cpp.o)"), std::string::npos);
+    EXPECT_EQ(ChangeFileExt(std::string(KOV_BIN_DIR) + "/kadorum", ".map"), std::string(KOV_BIN_DIR) + "/kadorum.map");
 }
