@@ -68,7 +68,9 @@ bool TAccounts::Verify(const TAccountRecord& record, const std::string& cp932Pas
 
 bool TAccounts::ValidName(const std::string& name)
 {
-    if (name.empty())
+    // A line of the accounts file that begins with "#" is a comment: an account of such a name would be
+    // saved and never read back.
+    if (name.empty() || name[0] == '#')
         return false;
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F || c == ';')
@@ -97,7 +99,7 @@ const TAccountRecord* TAccounts::Find(const std::string& cp932Name) const
 void TAccounts::Set(const std::string& cp932Name, const std::string& cp932Password, int iterations)
 {
     if (!ValidName(cp932Name))
-        throw EAccountsError("an account name must not be empty nor hold \";\" or control characters");
+        throw EAccountsError("an account name must not be empty, begin with \"#\" nor hold \";\" or control characters");
     if (!ValidPassword(cp932Password))
         throw EAccountsError("a password must not be empty nor hold \";\" or line breaks");
     if (iterations < 1)

@@ -42,8 +42,8 @@ public:
     // PBKDF2-HMAC-SHA256 with a 32-byte result; the empty text when it cannot be computed.
     static std::string Derive(const std::string& password, const std::string& salt, int iterations);
 
-    // A name the client can send: not empty, and free of ";" (the client splits its commands there),
-    // control characters and TAB.
+    // A name the client can send and the file keeps: not empty, not beginning with "#" (a comment line of
+    // the file), and free of ";" (the client splits its commands there), control characters and TAB.
     static bool ValidName(const std::string& cp932Name);
     // A password the client can send: not empty and free of ";" and line breaks.
     static bool ValidPassword(const std::string& cp932Password);

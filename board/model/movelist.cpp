@@ -329,7 +329,15 @@ std::string MoveInfoToLine(const TMoveInfo& Info)
         return "YA," + color + "1," + std::to_string(Info.MoveNo) + "," + std::to_string(Info.NodeID);
     std::string line{CoordToLetter(Info.X), CoordToLetter(Info.Y)};
     line += "," + color + ",";
-    line += Info.Text.empty() ? std::to_string(Info.MoveNo) : Info.Text;
+    if (Info.Text.empty())
+        line += std::to_string(Info.MoveNo);
+    else if (Info.Text[0] == '"' || StrToIntDef(Info.Text, -1) >= 0)
+        // Unquoted, the reader would take this label for something else: one that begins with a quotation
+        // mark would lose its first and last characters, and one that reads as a number of 0 or more would
+        // come back as that move number. Between quotation marks, which the reader takes off, it comes back.
+        line += '"' + Info.Text + '"';
+    else
+        line += Info.Text;
     line += "," + std::to_string(Info.NodeID);
     return line;
 }

@@ -104,6 +104,21 @@ bool ParseInt(const std::string& text, int& out)
     return true;
 }
 
+// Whether a section and key name written to the file read back as themselves: reading trims blanks
+// around names, a header ends at its first "]" (not at the second byte of a character such as ゾ), a key
+// ends at its first "=", and a line that begins with "[" is a header. A name that read back as another
+// could change another key, or a write would never be read back.
+bool Readable(const std::string& section, const std::string& ident)
+{
+    for (const std::string* name : {&section, &ident})
+        if (Trim(*name) != *name)
+            return false;
+    for (std::size_t i = 0; i < section.size(); i += CharLength(section, i))
+        if (section[i] == ']' || (IsLeadByte(static_cast<unsigned char>(section[i])) && i + 1 == section.size()))
+            return false;
+    return ident.find('=') == std::string::npos && (ident.empty() || ident[0] != '[');
+}
+
 } // namespace
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) const
@@ -137,6 +152,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
     for (const std::string* part : {&section, &ident, &value})
         if (part->find_first_of("\r\n") != std::string::npos)
             ThrowCannotWrite();
+    if (!Readable(section, ident))
+        ThrowCannotWrite();
     bool unreadable = false;
     std::vector<std::string> lines = ReadLines(FFileName, &unreadable);
     const std::string entry = ident + "=" + value;

@@ -27,7 +27,9 @@ public:
     // Replaces the key's line, or adds it at the end of its section, or adds the section at the end of
     // the file. Raises EIniFileException, leaving the file as it was, when the file cannot be written,
     // when it is there but could not be read whole (a write would lose the settings not read), and when
-    // the section, key or value holds a CR or LF (it would end the line and start another).
+    // the section, key or value holds a CR or LF (it would end the line and start another), and when the
+    // section or key name would read back as another name (blanks at either end, "]" in a section name,
+    // "=" in a key or "[" at its start: it could change another key).
     void WriteString(const std::string& section, const std::string& ident, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& ident, int value);
 

@@ -1,4 +1,5 @@
 #include "board/model/movelist.h"
+#include "index/model/IndexDB.h"
 
 #include <climits>
 #include <map>
@@ -447,12 +448,39 @@ TEST(MoveLine, EveryColourAtEveryPointComesBack)
         const TMoveInfo pass = MakePassInfo(color, 30, 7);
         EXPECT_EQ(LineToMoveInfo(MoveInfoToLine(pass)), pass);
     }
-    // A labelled move comes back as a set-up entry; a numeric label as a move number.
+    // A labelled move comes back as a set-up entry.
     TMoveInfo m = MakeMoveInfo(2, 3, 1, 8, 0);
     m.Text = "x";
     EXPECT_EQ(LineToMoveInfo(MoveInfoToLine(m)), (TMoveInfo{2, 3, 1, 0, "x", 0}));
-    m.Text = "12";
-    EXPECT_EQ(LineToMoveInfo(MoveInfoToLine(m)), (TMoveInfo{2, 3, 1, 12, "", 0}));
+}
+
+TEST(MoveLine, LabelsTheReaderWouldTakeForSomethingElseAreQuoted)
+{
+    // Unquoted, "12" would come back as move 12 and "\"x\"" as x: the writer quotes them, the reader
+    // takes the quotes off, and every label without a comma comes back as it was.
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"12", "BC,B1,\"12\",0"},
+        {"0", "BC,B1,\"0\",0"},
+        {" 7 ", "BC,B1,\" 7 \",0"},
+        {"\"x\"", "BC,B1,\"\"x\"\",0"},
+        {"\"", "BC,B1,\"\"\",0"},
+        {"\"\x95\x5C", "BC,B1,\"\"\x95\x5C\",0"},
+        {"-5", "BC,B1,-5,0"},   // a negative number is read as a label anyway
+        {"A", "BC,B1,A,0"},
+    };
+    for (const Case& c : cases) {
+        TMoveInfo m = MakeMoveInfo(2, 3, 1, 0, 0);
+        m.Text = c.text;
+        EXPECT_EQ(MoveInfoToLine(m), c.line) << c.text;
+        EXPECT_EQ(LineToMoveInfo(MoveInfoToLine(m)), m) << c.text;
+        TMoveInfo kept;
+        ASSERT_EQ(ReadIndexMoveLine(MoveInfoToLine(m), kept), TIndexMoveLine::Move) << c.text;
+        EXPECT_EQ(kept, m) << c.text;
+    }
 }
 
 TEST(MoveLine, ReadRecordsLoadIntoAList)

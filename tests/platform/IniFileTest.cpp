@@ -115,8 +115,9 @@ TEST_F(IniFileTest, AFileThatCannotBeReadToItsEndIsNeverReplaced)
 }
 
 // A line break in a section, key or value would end the line and start another (even a section
-// header): such writes are refused, with the write error, and the file stays as it was.
-TEST_F(IniFileTest, LineBreaksAreRefused)
+// header), and a name that reads back as another name could change another key: such writes are
+// refused, with the write error, and the file stays as it was.
+TEST_F(IniFileTest, LineBreaksAndNamesThatDoNotReadBackAreRefused)
 {
     const std::string before = "[A]\r\nx=1\r\n";
     Put("c.ini", before);
@@ -126,6 +127,9 @@ TEST_F(IniFileTest, LineBreaksAreRefused)
     } cases[] = {
         {"A", "x", "2\r\n[B]\r\ny=3"}, {"A", "x", "2\n"}, {"A", "x", "\r"}, {"A", "y\nz", "1"},
         {"A\r\n[C", "x", "1"},           {"A]\n[B", "k", "v"},
+        // Names that would read back as other names, so the write could change another key.
+        {"A]B", "k", "v"}, {" A", "k", "v"}, {"A\t", "k", "v"}, {"A\x81", "k", "v"},
+        {"A", "x=y", "v"}, {"A", "[B", "v"}, {"A", "k ", "v"},
     };
     for (const auto& c : cases) {
         try {

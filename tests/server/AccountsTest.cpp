@@ -65,6 +65,8 @@ TEST(Accounts, RefusesWhatTheClientCannotSendAndMalformedFiles)
     EXPECT_THROW(a.Set("", "pw", 1000), EAccountsError);
     EXPECT_THROW(a.Set("a;b", "pw", 1000), EAccountsError);   // the client splits its commands at ";"
     EXPECT_THROW(a.Set("a\tb", "pw", 1000), EAccountsError);
+    EXPECT_THROW(a.Set("#root", "pw", 1000), EAccountsError);   // the file would read its line as a comment
+    EXPECT_NO_THROW(a.Set("a#", "pw", 1));
     EXPECT_THROW(a.Set("a", "", 1000), EAccountsError);
     EXPECT_THROW(a.Set("a", "p;w", 1000), EAccountsError);
     EXPECT_THROW(a.Set("a", "pw", 0), EAccountsError);
