@@ -25,6 +25,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -163,6 +164,9 @@ public:
     // Drops every queued message that has not been sent (the edit-mode switch); the rest of a message
     // whose start has already gone out on the connection still goes.
     void ClearSendQueue();
+    // Queues a command as SendCommand does, without a send attempt: the timer sends it (and connects
+    // for it) at its next tick.
+    void QueueCommand(const std::string& Command);
     void ClientSocket1Connecting(QObject* Sender);
     void ClientSocket1Connect(QObject* Sender);
     void ClientSocket1Read(QObject* Sender);
@@ -175,19 +179,39 @@ public:
     void DispatchReply();
     // The box of a login refusal with its code (item 3) and item 5 ("-6" marks a guest login).
     void ShowLoginRefusal(const std::string& Code, const std::string& Item5);
+    // The search button and the popup item "検索実行": in edit mode searches the board, in result mode
+    // returns to edit mode.
+    void btnSEARCHNODEClick(QObject* Sender);
 
     // --- Commands ---
     void mnEditModeClick(QObject* Sender);
 
     // --- Node answers ---
     void ParseNode(int NodeID, TTacticsInfo& Info);
+    // The parsed node when its answer is stored; otherwise the empty record, and the node is asked
+    // for (never for an id of 0 or below).
+    void RequestNode(int NodeID, TTacticsInfo& Info);
+    void TransformPoint(int& X, int& Y) const;
+    void TransformColor(int& Color) const;
+
+    // --- Visited-node tree ---
+    TCacheTreeNode* AddToCacheTree(const TTacticsInfo& Info);
+    void PruneCacheChildren(int NodeID);
+    int BranchMoveOffset(const TGoBoard& Board) const;
 
     // --- Board input and navigation ---
     void CutMovesAfterCurrent();
     void GoBoard1Scroll(QObject* Sender);
+    // Asks for every candidate of the node, plays a lone one, and makes the node the current one.
+    void FollowNode(const TTacticsInfo& Info);
 
     // --- Node texts ---
     void ShowNodeText(const TTacticsInfo& Info);
+    void ShowCandidates(const TTacticsInfo& Info);
+    void LabelCandidates(const TTacticsInfo& Info);
+    void ShowNodeMarks(const TTacticsInfo& Info);
+    // Comment markup expanded with the transform flags of the search (see CommentMarkup.h).
+    std::string ExpandMarkup(const std::string& Text, const std::string& Label) const;
 
     // Limits of what the server may make the window keep.
     static constexpr std::size_t MaxAnswerBytes = 1u << 20;   // one answer; longer ones are cut
@@ -204,9 +228,28 @@ private:
     // The logged copy of the head message of the queue: the login's password left out.
     std::string LoggedMessage(const std::string& Message) const;
     void DispatchAnswer(const TMessageReader::TMessage& Answer);
+    void SearchAnswer(const TArgv& Items);
+    void TakeStoredAnswerAfterLogin();
+    void NodeAnswer(bool Success, const std::string& Answer);
+    // Pending node requests: those sent on the live connection come first, those still in the send
+    // queue (resent whole after a reconnect) last. Ids never go stale: queued ones leave with the queue,
+    // sent ones with their connection.
+    int QueuedNodeRequests() const;
+    void DropQueuedNodeRequests();
+    void LoseSentNodeRequests();
+    // Asks again (through the queue) for the current node and its candidates that are neither stored
+    // nor pending.
+    void RequestMissingNodes();
+    void SetCellLabel(int X, int Y, const std::string& Label);
 
     std::string FIndexFileName;
     bool FRefusalBoxOpen = false;
+    // The search took the "NOP" path: the login answer processes the chosen index entry's stored answer.
+    bool FStoredAnswerOnLogin = false;
+    // The connection closed: node answers still waiting in the input are those of FLostNodes, the ids
+    // whose requests went out on it, oldest first.
+    bool FConnectionClosed = false;
+    std::deque<std::string> FLostNodes;
     TMessageReader FReader{MaxAnswerBytes};
     unsigned FConnection = 0;       // counts connections made; answers never cross from one to the next
     std::uint64_t FFedBytes = 0;    // bytes received on this connection

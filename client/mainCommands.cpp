@@ -22,6 +22,10 @@ void TForm1::mnEditModeClick(QObject*)
     SetActivityStatus(SJ("盤面編集モードです。検索する盤面の設定が終わったら、[この盤面を検索する]ボタンを押してください。"));
     CutMovesAfterCurrent();
     FPendingItem = nullptr;
+    FStoredAnswerOnLogin = false;
+    // Answers still to come act on nothing: the walk of the tree has ended.
+    FFollow = false;
+    DropQueuedNodeRequests();
     ClearSendQueue();
     FreeCacheTree(FCacheRoot);
     // The scroll handling runs inside, while the node answers of the walk are still there.

@@ -66,6 +66,15 @@ void TForm1::QueueLine(const std::string& Line)
     SendNext();
 }
 
+void TForm1::QueueCommand(const std::string& Command)
+{
+    const std::vector<std::string> fields = CommandFields(Command);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        FSendQueue += (i + 1 < fields.size() ? "+" : "-") + fields[i];
+        FSendQueue += i + 1 < fields.size() ? '\n' : EndOfMessage;
+    }
+}
+
 void TForm1::ClearSendQueue()
 {
     if (!FHeadSent.empty() && ClientSocket1->Connected()) {
@@ -146,6 +155,8 @@ void TForm1::ClientSocket1Connect(QObject*)
     FReader.Clear();
     FFedBytes = FTakenBytes = 0;
     ++FConnection;
+    FConnectionClosed = false;
+    FLostNodes.clear();
 
     // The queue waits behind the login. A message the last connection took only in part goes again
     // whole (the server never saw it complete); a login cut so is dropped, the new one replaces it.
@@ -185,6 +196,7 @@ void TForm1::ClientSocket1Disconnect(QObject*)
     FConnState = csOffline;
     SetConnectionStatus(SJ("ｵﾌﾗｲﾝ"));
     AddLog("*Disconnected*", true);
+    LoseSentNodeRequests();
 }
 
 void TForm1::ClientSocket1Error(QObject*, TErrorEvent, int& ErrorCode)

@@ -24,7 +24,7 @@ void TForm1::GoBoard1Scroll(QObject*)
         return;
 
     // Numbers start again at 1 after the last branch point before the shown move.
-    const int off = BranchMoveOffset(FCacheRoot, GoBoard1->FMoves, GoBoard1->FMoveno);
+    const int off = BranchMoveOffset(*GoBoard1);
     if (off > 0) {
         TMngMove& cells = GoBoard1->Cells();
         for (int x = 1; x <= 19; ++x) {
@@ -43,6 +43,33 @@ void TForm1::GoBoard1Scroll(QObject*)
     TTacticsInfo info;
     ParseNode(shown.NodeID, info);
     FCurrentNode = info.NodeID;
+    if (info.NodeID > 0) {
+        ShowNodeText(info);
+        ShowCandidates(info);
+        ShowNodeMarks(info);
+    }
 
     cbNextTurn->setCurrentIndex(GoBoard1->NextTurn() == 1 ? 0 : 1);
+}
+
+void TForm1::FollowNode(const TTacticsInfo& Info)
+{
+    TTacticsInfo ignored;
+    for (int k = 0; k < Info.CandidateCount; ++k)
+        RequestNode(Info.Candidates[static_cast<std::size_t>(k)].NodeID, ignored);
+    bool follow = Info.CandidateCount == 1;
+    if (follow) {
+        const TTacCandidate& c = Info.Candidates[0];
+        // A lone continuation off the board (only (0, 0) is the pass) is not played, nor followed.
+        follow = c.X == 0 || (c.X >= 1 && c.X <= 19 && c.Y >= 1 && c.Y <= 19);
+    }
+    if (follow) {
+        const TTacCandidate& c = Info.Candidates[0];
+        TMoveList& moves = GoBoard1->FMoves;
+        const int next = moves.FLastMoveno + 1;
+        moves.SetMove(next, c.X == 0 ? MakePassInfo(c.Color, next, c.NodeID) : MakeMoveInfo(c.X, c.Y, c.Color, next, c.NodeID));
+        GoBoard1->SetMoveno(GoBoard1->LastMoveno());
+    }
+    FCurrentNode = Info.NodeID;
+    FFollow = follow;
 }

@@ -1,10 +1,15 @@
 // The main window's answer dispatcher and search command.
 #include "client/main.h"
 
+#include "board/model/MngMove.h"
+#include "client/CacheTree.h"
 #include "platform/core/Cp932.h"
-
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Edits.h"
+#include "platform/gui/Memo.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 #include <algorithm>
 
@@ -44,6 +49,8 @@ void TForm1::DispatchReply()
     std::string shown = FRecvBuf;
     std::replace(shown.begin(), shown.end(), '\n', ';');
     AddLog(SJ("受信処理/") + shown, true);
+    // The answer is read from copies: a stored answer dispatched from inside (the login's) reuses the
+    // buffer.
     const TArgv items = AnswerItems(FRecvBuf);
     FRecvBuf.clear();
 
@@ -51,10 +58,24 @@ void TForm1::DispatchReply()
     const std::string command = items.GetArg(2);
     if (result == "+ERROR") {
         if (command == "+LOGIN") {
-            // Refused: the connection closes; queued messages stay, so the timer logs in again.
-            ClientSocket1->Close();
-            ShowLoginRefusal(items.GetArg(3), items.GetArg(5));
-            btnSEARCHNODE->setEnabled(true);
+            const std::string code = items.GetArg(3);
+            const bool guest = code != "-12" && code != "-7" && (code == "-5" || items.GetArg(5) == "-6");
+            if (guest) {
+                // A guest is served on this connection, only the open part of the tree: closing it
+                // would log in again and again and never send the search. It counts as the login
+                // answer the stored answer of an index entry waits for.
+                FLoggedIn = true;
+                ShowLoginRefusal(code, items.GetArg(5));
+                btnSEARCHNODE->setEnabled(true);
+                TakeStoredAnswerAfterLogin();
+            } else {
+                // Refused: the connection closes; queued messages stay, so the timer logs in again.
+                ClientSocket1->Close();
+                ShowLoginRefusal(code, items.GetArg(5));
+                btnSEARCHNODE->setEnabled(true);
+            }
+        } else if (command == "+GETTACTICSNODE") {
+            NodeAnswer(false, std::string());
         }
         return;
     }
@@ -63,5 +84,147 @@ void TForm1::DispatchReply()
         btnSEARCHNODE->setEnabled(true);
         FGuestMode = 0;
         FLoggedIn = true;
+        TakeStoredAnswerAfterLogin();
+    } else if (command == "+SEARCHNODE") {
+        SearchAnswer(items);
+    } else if (command == "+GETTACTICSNODE") {
+        NodeAnswer(true, items.GetArg(0));
     }
+}
+
+void TForm1::TakeStoredAnswerAfterLogin()
+{
+    // Only the search that sent "NOP" for it waits here; a later reconnect never replays the entry.
+    if (!FPendingItem || !FStoredAnswerOnLogin)
+        return;
+    FStoredAnswerOnLogin = false;
+    FRecvBuf = FPendingItem->FReply;
+    FPendingItem = nullptr;
+    DispatchReply();
+}
+
+void TForm1::SearchAnswer(const TArgv& Items)
+{
+    btnSEARCHNODE->setEnabled(true);
+    // An answer to a search the user has left: it must not act on the board being edited.
+    if (FEditMode)
+        return;
+    const std::string node = Items.GetArg(4);
+    if (node.empty()) {
+        edTitle->SetEditText(SJ("見つかりませんでした."));
+        mmComment->SetText(std::string());
+        MessageDlg(SJ("この形は見つかりませんでした.") + (FGuestMode == 1 ? SJ("(ゲスト検索)") : std::string()) +
+                       "\r\r" + SJ("(盤面編集モードに戻ります.)"),
+                   mtConfirmation, mbOK);
+        TTacticsInfo info;
+        ParseNode(-1, info);
+        ShowCandidates(info);
+        mnEditModeClick(nullptr);
+        return;
+    }
+    const std::string flags = Items.GetArg(5);
+    FTransform = StrToIntDef(flags.size() > 1 ? flags.substr(1, 2) : std::string(), 0);
+    SetActivityStatus(SJ("次の手の候補手を検索中…"));
+    FFollow = true;
+    FCurrentNode = StrToIntDef(node.substr(1, 99), -1);
+
+    // The node belongs to the move shown (at move 0, the last set-up entry, stored again as a copy).
+    TMoveInfo shown = GoBoard1->FMoves.GetMove(GoBoard1->FMoveno);
+    if (shown.X > 0) {
+        shown.NodeID = FCurrentNode;
+        GoBoard1->FMoves.SetMove(GoBoard1->FMoveno, shown);
+    }
+    TTacticsInfo info;
+    RequestNode(FCurrentNode, info);
+    if (info.NodeID > 0) {
+        ShowCandidates(info);
+        FollowNode(info);
+        ShowNodeText(info);
+    }
+}
+
+void TForm1::NodeAnswer(bool Success, const std::string& Answer)
+{
+    std::string name;
+    if (FConnectionClosed) {
+        // Still in the input of a connection that closed: it answers one of the requests lost with it.
+        if (FLostNodes.empty()) {
+            AddLog("*node answer without a request ignored*", true);
+            return;
+        }
+        name = FLostNodes.front();
+        FLostNodes.pop_front();
+        if (Success)
+            FNodeReplies->SetValue(name, Answer);
+        return;
+    }
+    if (FPendingNodes->Count() == 0) {
+        AddLog("*node answer without a request ignored*", true);
+        return;
+    }
+    name = FPendingNodes->Strings(0);
+    FPendingNodes->Delete(0);
+    if (!Success)
+        return;
+    const int id = StrToIntDef(name, -1);
+    FNodeReplies->SetValue(name, Answer);
+
+    // In edit mode the answer is kept for its node, but the board being edited is not touched.
+    if (FEditMode)
+        return;
+    TTacticsInfo current;
+    if (!FFollow) {
+        ParseNode(FCurrentNode, current);
+        ShowNodeText(current);
+        return;
+    }
+    TTacticsInfo a;
+    ParseNode(id, a);
+    if (a.CandidateCount == 0)
+        FCurrentNode = a.NodeID;
+    ParseNode(FCurrentNode, current);
+    ShowNodeText(current);
+    ShowCandidates(a);
+    FollowNode(a);
+}
+
+void TForm1::btnSEARCHNODEClick(QObject*)
+{
+    if (QStringToCp932(btnSEARCHNODE->text()) == SJ("盤面編集ﾓｰﾄﾞに戻る")) {
+        mnEditModeClick(nullptr);
+        return;
+    }
+    btnSEARCHNODE->setEnabled(false);
+    FEditMode = false;
+    btnIndex->setEnabled(false);
+    GoBoard1->SetCursor(crNo);
+    SetActivityStatus(SJ("検索中…"));
+    CutMovesAfterCurrent();
+    FNodeReplies->Clear();
+    // A node answer parsed since the last walk (one that arrived in edit mode) must not become the
+    // root of this search's tree.
+    FreeCacheTree(FCacheRoot);
+
+    const std::string board = BoardStateString(GoBoard1->Cells());
+    if (board == ",")
+        cbNextTurn->setCurrentIndex(0);
+    const std::string side = std::to_string(cbNextTurn->currentIndex());
+    btnSEARCHNODE->setText(Cp932ToQString(SJ("盤面編集ﾓｰﾄﾞに戻る")));
+    mnSearch->setText(btnSEARCHNODE->text());
+    cbNextTurn->setEnabled(false);
+
+    FStoredAnswerOnLogin = false;
+    if (FPendingItem && FPendingItem->FBoardText == board) {
+        if (FLoggedIn) {
+            FRecvBuf = FPendingItem->FReply;
+            FPendingItem = nullptr;
+            DispatchReply();
+        } else {
+            FStoredAnswerOnLogin = true;
+            SendCommand("NOP");
+        }
+        return;
+    }
+    SendCommand("SEARCHNODE;" + board + ";" + side);
+    FPendingItem = nullptr;
 }

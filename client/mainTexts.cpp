@@ -1,9 +1,112 @@
 // The main window's node texts, candidates and marks.
 #include "client/main.h"
 
+#include "client/CommentMarkup.h"
 #include "platform/core/Cp932.h"
 #include "platform/gui/Edits.h"
 #include "platform/gui/Memo.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+// The label of the k-th candidate: "①" to "⑳", nothing from the 21st on.
+std::string CandidateLabel(int k)
+{
+    if (k < 1 || k > 20)
+        return std::string();
+    return SJ("①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮⑯⑰⑱⑲⑳").substr(static_cast<std::size_t>(k - 1) * 2, 2);
+}
+
+bool OnBoard(int X, int Y) { return X >= 1 && X <= 19 && Y >= 1 && Y <= 19; }
+
+}  // namespace
+
+std::string TForm1::ExpandMarkup(const std::string& Text, const std::string& Label) const
+{
+    return ::ExpandMarkup(Text, Label, FTransform);
+}
+
+void TForm1::SetCellLabel(int X, int Y, const std::string& Label)
+{
+    TMngMove& cells = GoBoard1->Cells();
+    TBoardCell cell = cells.GetCell(X, Y);
+    cell.Label = Label;
+    cells.SetCell(X, Y, cell);
+}
+
+void TForm1::ShowCandidates(const TTacticsInfo& Info)
+{
+    for (int x = 1; x <= 19; ++x)
+        for (int y = 1; y <= 19; ++y) {
+            SetCellLabel(x, y, std::string());
+            FCandidateGrid[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].NodeID = 0;
+        }
+    btnPass->setText(Cp932ToQString(SJ("手抜き")));
+    btnPass->setEnabled(false);
+    if (Info.CandidateCount > 1) {
+        for (int k = 1; k <= Info.CandidateCount; ++k) {
+            const TTacCandidate& c = Info.Candidates[static_cast<std::size_t>(k - 1)];
+            const bool pass = c.X == 0 && c.Y == 0;
+            // A point off the board is no place for a candidate: only (0, 0) is the pass.
+            if (pass || OnBoard(c.X, c.Y))
+                FCandidateGrid[static_cast<std::size_t>(c.X)][static_cast<std::size_t>(c.Y)] = {c.Color, c.NodeID};
+            if (pass) {
+                btnPass->setText(Cp932ToQString(CandidateLabel(k) + SJ("手抜き")));
+                btnPass->setEnabled(true);
+            } else if (OnBoard(c.X, c.Y)) {
+                SetCellLabel(c.X, c.Y, CandidateLabel(k));
+            }
+            if (k == 1 && (c.Color == 1 || c.Color == 2))
+                cbNextTurn->setCurrentIndex(c.Color - 1);
+        }
+    }
+    for (int k = 0; k < Info.MarkCount; ++k) {
+        const TTacMark& m = Info.Marks[static_cast<std::size_t>(k)];
+        if (OnBoard(m.X, m.Y))
+            SetCellLabel(m.X, m.Y, m.Text);
+    }
+    TMngMove& cells = GoBoard1->Cells();
+    for (int k = 0; k < Info.EraseCount; ++k) {
+        const TTacPoint& e = Info.Erased[static_cast<std::size_t>(k)];
+        if (!OnBoard(e.X, e.Y))
+            continue;
+        TBoardCell cell = cells.GetCell(e.X, e.Y);
+        cell.Stone = 0;
+        cell.Label.clear();
+        cells.SetCell(e.X, e.Y, cell);
+    }
+    GoBoard1->Redraw();
+}
+
+void TForm1::LabelCandidates(const TTacticsInfo& Info)
+{
+    for (int x = 1; x <= 19; ++x)
+        for (int y = 1; y <= 19; ++y)
+            SetCellLabel(x, y, std::string());
+    if (Info.CandidateCount > 1) {
+        for (int k = 1; k <= Info.CandidateCount; ++k) {
+            const TTacCandidate& c = Info.Candidates[static_cast<std::size_t>(k - 1)];
+            if (OnBoard(c.X, c.Y))
+                SetCellLabel(c.X, c.Y, CandidateLabel(k));
+        }
+    }
+    GoBoard1->Redraw();
+}
+
+void TForm1::ShowNodeMarks(const TTacticsInfo& Info)
+{
+    TTacticsInfo current;
+    ParseNode(FCurrentNode, current);
+    LabelCandidates(current);   // clears every label first
+    for (int k = 0; k < Info.MarkCount; ++k) {
+        const TTacMark& m = Info.Marks[static_cast<std::size_t>(k)];
+        if (OnBoard(m.X, m.Y))
+            SetCellLabel(m.X, m.Y, m.Text);
+    }
+    GoBoard1->Redraw();
+}
 
 void TForm1::ShowNodeText(const TTacticsInfo& Info)
 {
@@ -22,4 +125,25 @@ void TForm1::ShowNodeText(const TTacticsInfo& Info)
                               "検索する「盤面」を作成したら、「次の手番」を指定して「この盤面を検索する」ボタンを押してください。"));
         return;
     }
+    edTitle->SetEditText(ExpandMarkup(Info.Title, std::string()));
+    std::string s = ExpandMarkup(Info.Comment, std::string());
+    if (!s.empty())
+        s += "\r\n\r\n";
+    if (Info.CandidateCount > 0)
+        s += SJ("次に") + std::to_string(Info.CandidateCount) + SJ("個の候補手があります。") + "\r\n";
+    TTacticsInfo cand;
+    for (int k = 1; k <= Info.CandidateCount; ++k) {
+        ParseNode(Info.Candidates[static_cast<std::size_t>(k - 1)].NodeID, cand);
+        std::string line = cand.NodeID > 0 ? ExpandMarkup(cand.Title, std::string()) : SJ("(通信中)");
+        if (line.empty())
+            line = SJ("(タイトルなし)");
+        s += CandidateLabel(k) + SJ("：") + line + "\r\n";
+    }
+    if (Info.CandidateCount == 0)
+        s += "\r\n\r\n" + SJ("ここまでで一段落。");
+    if (Info.CandidateCount > 0)
+        s += "\r\n" + SJ("※盤上の候補にマウスカーソルを合わせるとコメントが表示されます。") + "\r\n\r\n" +
+             SJ("※盤上の候補をクリックすると次の手順が表示されます。");
+    mmComment->SetText(s);
+    LabelCandidates(Info);
 }

@@ -413,10 +413,11 @@ TEST_F(MainConnection, AnswersAreFramedOnCompleteLinesWhereverTheStreamIsCut)
             F->ProcessReceived(all.substr(i, j - i));
             F->ProcessReceived(all.substr(j));
             ASSERT_EQ(Dispatched(), want) << "cut at " << i << " and " << j;
-            // The received lines stand in the log as they were, pieces of one line joined.
+            // The received lines stand in the log as they were, pieces of one line joined (the error
+            // answer, which no request waits for, adds a note that it was ignored).
             std::string lines;
             for (const std::string& l : LogLines(*F))
-                if (l.rfind(SJ("受信処理/"), 0) != 0)
+                if (l.rfind(SJ("受信処理/"), 0) != 0 && l != "*node answer without a request ignored*")
                     lines += l + "\n";
             ASSERT_EQ(lines, all) << "cut at " << i << " and " << j;
         }
