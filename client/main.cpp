@@ -294,6 +294,8 @@ void TForm1::CreateComponents()
     Timer1->OnTimer = [this](QObject* s) { Timer1Timer(s); };
     connect(mnReConnect, &QAction::triggered, this, [this] { GuardEvent([this] { mnReConnectClick(mnReConnect); }); });
     connect(mnEditMode, &QAction::triggered, this, [this] { GuardEvent([this] { mnEditModeClick(mnEditMode); }); });
+    connect(btnSEARCHNODE, &QPushButton::clicked, this, [this] { GuardEvent([this] { btnSEARCHNODEClick(btnSEARCHNODE); }); });
+    connect(mnSearch, &QAction::triggered, this, [this] { GuardEvent([this] { btnSEARCHNODEClick(mnSearch); }); });
     GoBoard1->OnScroll = [this](QObject* s) {
         // The bar can be used only while there is more than one move to show.
         ScrollBar1->setEnabled(ScrollBar1->Max() > ScrollBar1->Min());

@@ -146,4 +146,12 @@ void TForm1::ShowNodeText(const TTacticsInfo& Info)
              SJ("※盤上の候補をクリックすると次の手順が表示されます。");
     mmComment->SetText(s);
     LabelCandidates(Info);
+    // The node's marks stay on the board: written after the candidate labels, which cleared them.
+    for (int k = 0; k < Info.MarkCount; ++k) {
+        const TTacMark& m = Info.Marks[static_cast<std::size_t>(k)];
+        if (OnBoard(m.X, m.Y))
+            SetCellLabel(m.X, m.Y, m.Text);
+    }
+    if (Info.MarkCount > 0)
+        GoBoard1->Redraw();
 }
