@@ -1,0 +1,196 @@
+// The search road end to end against our own joseki server program on loopback with its shipped tree:
+// a position searched in each of the 16 transforms finds its node and the node's candidates land on the
+// user's board at the right points in the right colours; a guest sees only the open part of the tree
+// and gets the guest box once; a position not in the tree gets the not-found box; a stored answer of
+// an index entry is shown without a search on the wire.
+#include "MainTestUtil.h"
+
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Edits.h"
+#include "server/JosekiTree.h"
+#include "support/ServerProcess.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+using namespace maintest;
+
+namespace {
+
+struct TStone {
+    int X, Y, Color;   // colour code 1 black, 2 white
+};
+
+// A point and colour of the server's tree as the user's board shows them under the flags: columns
+// mirrored (4), then rows (8), then exchanged (2); flag 1 exchanges the colours.
+TStone Mapped(TStone s, int flags)
+{
+    if (flags & 4)
+        s.X = 20 - s.X;
+    if (flags & 8)
+        s.Y = 20 - s.Y;
+    if (flags & 2)
+        std::swap(s.X, s.Y);
+    if (flags & 1)
+        s.Color = 3 - s.Color;
+    return s;
+}
+
+class MainSearchServer : public ::testing::Test {
+protected:
+    TAppFolder App;
+    DialogRecorder Boxes;
+    TJosekiTree Tree;
+    std::unique_ptr<ServerProcess> Server;
+    std::unique_ptr<TForm1> F;
+
+    void SetUp() override
+    {
+        Tree.LoadFromFile(KOV_SOURCE_DIR "/server/data/joseki.sgf");
+        Server = std::make_unique<ServerProcess>("yamada", "kami-no-itte");
+        ASSERT_GT(Server->Port(), 0) << Server->Error();
+        App.Write("KOV.ini", "[Config]\r\nHost=localhost\r\nPort=" + std::to_string(Server->Port()) + "\r\n");
+    }
+    void Start(const std::string& user, const std::string& password)
+    {
+        F = StartWindow({"", user, password, "", "", "", ""});
+    }
+    // The node of the tree whose path is these moves from the root.
+    const TJosekiNode* NodeOf(const std::vector<TStone>& path)
+    {
+        const TJosekiNode* n = Tree.Node(1);
+        for (const TStone& s : path) {
+            const TJosekiNode* next = nullptr;
+            for (int id : n->Children) {
+                const TJosekiNode* c = Tree.Node(id);
+                if (c->MoveX == s.X && c->MoveY == s.Y && c->MoveColor == s.Color)
+                    next = c;
+            }
+            if (!next)
+                return nullptr;
+            n = next;
+        }
+        return n;
+    }
+    // Edit mode, the stones on an empty board as moves, then the search; true once every answer is in.
+    bool SearchStones(const std::vector<TStone>& stones)
+    {
+        if (!F->FEditMode)
+            F->mnEditModeClick(nullptr);
+        F->ClearBoard();
+        for (std::size_t i = 0; i < stones.size(); ++i)
+            F->GoBoard1->FMoves.SetMove(static_cast<int>(i) + 1, MakeMoveInfo(stones[i].X, stones[i].Y, stones[i].Color,
+                                                                              static_cast<int>(i) + 1, 0));
+        F->GoBoard1->SetMoveno(F->GoBoard1->LastMoveno());
+        F->btnSEARCHNODE->click();
+        return Settle();
+    }
+    bool Settle()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (!F->FSendQueue.empty())
+                    F->Timer1->Fire();
+                return F->FSendQueue.empty() && F->FPendingNodes->Count() == 0 && F->btnSEARCHNODE->isEnabled();
+            },
+            10000);
+    }
+    std::string Label(int x, int y) { return F->GoBoard1->Cells().GetCell(x, y).Label; }
+    bool SentAny(const std::string& prefix)
+    {
+        return !LogStartingWith(*F, "#>" + prefix).empty();
+    }
+};
+
+// The k-th circled number (from 0), as code page 932 bytes.
+std::string Circled(std::size_t k) { return SJ("①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮⑯⑰⑱⑲⑳").substr(2 * k, 2); }
+
+} // namespace
+
+TEST_F(MainSearchServer, EveryTransformFindsTheNodeAndPutsItsCandidatesOnTheUsersBoard)
+{
+    // The star point and the low approach: black to move, eleven continuations.
+    const std::vector<TStone> path{{16, 4, 1}, {17, 6, 2}};
+    const TJosekiNode* node = NodeOf(path);
+    ASSERT_NE(node, nullptr);
+    ASSERT_GE(node->Children.size(), 3u);
+    ASSERT_LE(node->Children.size(), 20u);
+    Start("yamada", "kami-no-itte");
+    for (int flags = 0; flags < 16; ++flags) {
+        SCOPED_TRACE(flags);
+        std::vector<TStone> stones;
+        for (const TStone& s : path)
+            stones.push_back(Mapped(s, flags));
+        ASSERT_TRUE(SearchStones(stones)) << ::testing::PrintToString(LogLines(*F));
+        EXPECT_EQ(F->FTransform, flags);
+        EXPECT_EQ(F->FCurrentNode, node->Id);
+        EXPECT_EQ(F->edTitle->EditText(), node->Title);
+        for (std::size_t k = 0; k < node->Children.size(); ++k) {
+            const TJosekiNode* c = Tree.Node(node->Children[k]);
+            if (c->MoveX == 0) {   // tenuki: on the pass button
+                EXPECT_EQ(UiText(F->btnPass->text()), Circled(k) + SJ("手抜き"));
+                EXPECT_EQ(F->FCandidateGrid[0][0].NodeID, c->Id);
+                EXPECT_EQ(F->FCandidateGrid[0][0].Color, (flags & 1) ? 3 - c->MoveColor : c->MoveColor);
+                continue;
+            }
+            const TStone at = Mapped({c->MoveX, c->MoveY, c->MoveColor}, flags);
+            EXPECT_EQ(Label(at.X, at.Y), Circled(k)) << "candidate " << k + 1;
+            EXPECT_EQ(F->FCandidateGrid[at.X][at.Y].NodeID, c->Id);
+            EXPECT_EQ(F->FCandidateGrid[at.X][at.Y].Color, at.Color);
+        }
+        // The first candidate's colour is the side to move.
+        EXPECT_EQ(F->cbNextTurn->currentIndex(), (flags & 1) ? 1 : 0);
+    }
+    EXPECT_TRUE(Boxes.Requests.empty());
+}
+
+TEST_F(MainSearchServer, AGuestSeesOnlyTheOpenPartAndGetsItsBoxOnce)
+{
+    Start("visitor", "whatever");
+    // The star point lies in the part open to guests.
+    ASSERT_TRUE(SearchStones({{16, 4, 1}, {17, 6, 2}}));
+    ASSERT_EQ(Boxes.Requests.size(), 1u);
+    EXPECT_EQ(Boxes.Requests[0].Text,
+              SJ("ゲストモードで接続しました。\r一部の定石のみ検索可能です。\r\r原因：定石サービスの利用登録がされておりません。\r") +
+                  "visitor");
+    EXPECT_EQ(F->FGuestMode, 1);
+    EXPECT_EQ(F->FCurrentNode, NodeOf({{16, 4, 1}, {17, 6, 2}})->Id);
+    EXPECT_EQ(Label(14, 3), SJ("①"));   // the small-knight answer at nc
+
+    // The small point does not: not found, said so for a guest; no second guest box.
+    ASSERT_TRUE(NodeOf({{17, 4, 1}}) != nullptr);
+    F->mnEditModeClick(nullptr);
+    ASSERT_TRUE(SearchStones({{17, 4, 1}}));
+    ASSERT_EQ(Boxes.Requests.size(), 2u);
+    EXPECT_EQ(Boxes.Requests[1].Text, SJ("この形は見つかりませんでした.(ゲスト検索)\r\r(盤面編集モードに戻ります.)"));
+    EXPECT_TRUE(F->FEditMode);
+}
+
+TEST_F(MainSearchServer, APositionNotInTheTreeGetsTheNotFoundBox)
+{
+    Start("yamada", "kami-no-itte");
+    ASSERT_TRUE(SearchStones({{10, 10, 1}, {3, 3, 2}, {3, 4, 1}}));
+    ASSERT_EQ(Boxes.Requests.size(), 1u);
+    EXPECT_EQ(Boxes.Requests[0].Text, SJ("この形は見つかりませんでした.\r\r(盤面編集モードに戻ります.)"));
+    EXPECT_EQ(Boxes.Requests[0].Type, mtConfirmation);
+    EXPECT_TRUE(F->FEditMode);
+    EXPECT_EQ(F->FGuestMode, 0);
+}
+
+TEST_F(MainSearchServer, AStoredAnswerIsShownWithoutASearchOnTheWire)
+{
+    Start("yamada", "kami-no-itte");
+    const TJosekiNode* node = NodeOf({{16, 4, 1}, {17, 6, 2}});
+    ASSERT_NE(node, nullptr);
+    TIndexListItem entry;
+    entry.FBoardText = "PD,QF";
+    entry.FReply = "+NOERROR\t+SEARCHNODE\t+0\t+" + std::to_string(node->Id) + "\t-0";
+    F->FPendingItem = &entry;
+    ASSERT_TRUE(SearchStones({{16, 4, 1}, {17, 6, 2}}));
+    EXPECT_FALSE(SentAny("+SEARCHNODE"));
+    EXPECT_TRUE(SentAny("-NOP"));
+    EXPECT_TRUE(SentAny("+GETTACTICSNODE\n-" + std::to_string(node->Id)));
+    EXPECT_EQ(F->FCurrentNode, node->Id);
+    EXPECT_EQ(Label(14, 3), SJ("①"));
+    EXPECT_TRUE(Boxes.Requests.empty());
+}
