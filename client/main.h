@@ -249,6 +249,10 @@ private:
     // The connection closed: node answers still waiting in the input are those of FLostNodes, the ids
     // whose requests went out on it, oldest first.
     bool FConnectionClosed = false;
+    // Node answers arrived for the current node's candidates: its texts are rebuilt once, after every
+    // complete answer of the received piece was dispatched.
+    bool FNodeTextStale = false;
+    void RefreshStaleNodeText();
     std::deque<std::string> FLostNodes;
     TMessageReader FReader{MaxAnswerBytes};
     unsigned FConnection = 0;       // counts connections made; answers never cross from one to the next

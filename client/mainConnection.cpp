@@ -262,6 +262,8 @@ void TForm1::ProcessReceived(const std::string& Text)
     logLinesUpTo(Text.size());
     if (logged < Text.size())
         AddLog(Text.substr(logged), false);
+    // Texts that answers of this piece changed are rebuilt once for all of them.
+    RefreshStaleNodeText();
 }
 
 void TForm1::DispatchAnswer(const TMessageReader::TMessage& Answer)

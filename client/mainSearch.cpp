@@ -172,12 +172,12 @@ void TForm1::NodeAnswer(bool Success, const std::string& Answer)
     // In edit mode the answer is kept for its node, but the board being edited is not touched.
     if (FEditMode)
         return;
-    TTacticsInfo current;
     if (!FFollow) {
-        ParseNode(FCurrentNode, current);
-        ShowNodeText(current);
+        // The texts of the current node show this answer's title in place of "(通信中)".
+        FNodeTextStale = true;
         return;
     }
+    TTacticsInfo current;
     TTacticsInfo a;
     ParseNode(id, a);
     if (a.CandidateCount == 0)
@@ -227,4 +227,16 @@ void TForm1::btnSEARCHNODEClick(QObject*)
     }
     SendCommand("SEARCHNODE;" + board + ";" + side);
     FPendingItem = nullptr;
+}
+
+void TForm1::RefreshStaleNodeText()
+{
+    if (!FNodeTextStale)
+        return;
+    FNodeTextStale = false;
+    if (FEditMode)
+        return;
+    TTacticsInfo current;
+    ParseNode(FCurrentNode, current);
+    ShowNodeText(current);
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -270,6 +271,10 @@ void TJosekiServer::Accept()
             }
             return;   // EAGAIN, or a connection that went away before it was taken
         }
+        // Answers go out as soon as they are written: a client that sends its requests one by one would
+        // otherwise wait for its delayed acknowledgement before the last answer of a burst.
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         if (FAcceptFailing)
             Log("accepting again");
         FAcceptFailing = false;
