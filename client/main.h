@@ -235,7 +235,8 @@ private:
     // queue (resent whole after a reconnect) last. Ids never go stale: queued ones leave with the queue,
     // sent ones with their connection.
     int QueuedNodeRequests() const;
-    void DropQueuedNodeRequests();
+    // Empties the send queue (ClearSendQueue) and forgets the node requests that leave with it.
+    void PurgeSendQueue();
     void LoseSentNodeRequests();
     // Asks again (through the queue) for the current node and its candidates that are neither stored
     // nor pending.

@@ -25,8 +25,7 @@ void TForm1::mnEditModeClick(QObject*)
     FStoredAnswerOnLogin = false;
     // Answers still to come act on nothing: the walk of the tree has ended.
     FFollow = false;
-    DropQueuedNodeRequests();
-    ClearSendQueue();
+    PurgeSendQueue();
     FreeCacheTree(FCacheRoot);
     // The scroll handling runs inside, while the node answers of the walk are still there.
     GoBoard1->SetMoveno(GoBoard1->LastMoveno());

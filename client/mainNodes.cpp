@@ -46,11 +46,14 @@ int TForm1::QueuedNodeRequests() const
     return n;
 }
 
-void TForm1::DropQueuedNodeRequests()
+void TForm1::PurgeSendQueue()
 {
-    // The newest pending ids are those whose requests wait in the queue that is about to be emptied.
-    int queued = std::min(QueuedNodeRequests(), FPendingNodes->Count());
-    while (queued-- > 0)
+    // A message already started on the wire stays to be finished, and its answer will come; the
+    // requests that leave are the newest pending ids.
+    const int before = QueuedNodeRequests();
+    ClearSendQueue();
+    int dropped = std::min(before - QueuedNodeRequests(), FPendingNodes->Count());
+    while (dropped-- > 0)
         FPendingNodes->Delete(FPendingNodes->Count() - 1);
 }
 
