@@ -3,7 +3,6 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Paths.h"
 
-#include <QString>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -36,24 +35,14 @@ bool IsUtf8Name(const char* codeset)
 
 } // namespace
 
-namespace {
-
-// Invalid UTF-8 becomes one replacement character per bad sequence, never taking good bytes with it.
-std::string FromUtf8(std::string_view utf8)
-{
-    return QStringToCp932(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-}
-
-} // namespace
-
 std::string LocaleToCp932(std::string_view bytes)
 {
     const char* codeset = nl_langinfo(CODESET);
     if (!codeset || IsUtf8Name(codeset))
-        return FromUtf8(bytes);
+        return Utf8ToCp932(bytes);
     iconv_t cd = iconv_open("UTF-8", codeset);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return FromUtf8(bytes);
+        return Utf8ToCp932(bytes);
     std::string utf8;
     char* src = const_cast<char*>(bytes.data());
     std::size_t left = bytes.size();
@@ -74,7 +63,7 @@ std::string LocaleToCp932(std::string_view bytes)
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     iconv_close(cd);
-    return FromUtf8(utf8);
+    return Utf8ToCp932(utf8);
 }
 
 void SetCommandLine(int argc, const char* const* argv)

@@ -64,6 +64,34 @@ public:
         return out;
     }
 
+    // Converts well-formed UTF-8 to code page 932, appending to out; a character the target lacks
+    // becomes "?" (one for the whole character, not one per byte).
+    void Encode(std::string_view utf8, std::string& out) const
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(utf8.data());
+        std::size_t srcLeft = utf8.size();
+        char buf[4096];
+        while (srcLeft > 0) {
+            char* dst = buf;
+            std::size_t dstLeft = sizeof buf;
+            const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            const int err = errno;
+            out.append(buf, static_cast<std::size_t>(dst - buf));
+            if (r != static_cast<std::size_t>(-1) || err == E2BIG)
+                continue;
+            out.push_back('?');
+            // The input is well formed, so the character is whole: skip all of its bytes.
+            const unsigned char lead = static_cast<unsigned char>(*src);
+            std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (err == EINVAL || len > srcLeft)
+                len = srcLeft;
+            src += len;
+            srcLeft -= len;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+
 private:
     iconv_t cd_;
 };
@@ -74,8 +102,52 @@ const Converter& Decoder()
     return c;
 }
 
-// Encoding from UTF-8: a character without a code page 932 form is dropped by iconv's EILSEQ path one
-// byte at a time, so skip the whole UTF-8 sequence and write a single "?".
+// The UTF-8 sequence that starts at s[i]: its length when it is a well-formed character, or the
+// length of the bytes to replace by one "?" when it is not: the lead byte with the continuation bytes
+// that could still belong to it, so a bad sequence never swallows the good bytes after it.
+struct TUtf8Step {
+    std::size_t Length;
+    bool Valid;
+};
+
+TUtf8Step Utf8Step(std::string_view s, std::size_t i)
+{
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80)
+        return {1, true};
+    std::size_t need;
+    unsigned char lo = 0x80, hi = 0xBF;   // range of the next byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        need = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        need = 2;
+        if (b == 0xE0)
+            lo = 0xA0;   // overlong
+        else if (b == 0xED)
+            hi = 0x9F;   // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 3;
+        if (b == 0xF0)
+            lo = 0x90;   // overlong
+        else if (b == 0xF4)
+            hi = 0x8F;   // beyond U+10FFFF
+    } else {
+        return {1, false};   // a continuation byte, an overlong lead or no UTF-8 byte at all
+    }
+    for (std::size_t n = 1; n <= need; ++n) {
+        if (i + n >= s.size())
+            return {n, false};   // cut at the end
+        const unsigned char c = static_cast<unsigned char>(s[i + n]);
+        if (c < lo || c > hi)
+            return {n, false};
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    return {need + 1, true};
+}
+
+// Encoding from UTF-8: ASCII maps to itself; runs of well-formed characters go through iconv, where a
+// character without a code page 932 form becomes "?"; a malformed sequence becomes "?" too.
 std::string EncodeUtf8(std::string_view in)
 {
     thread_local Converter c("CP932", "UTF-8");
@@ -83,22 +155,24 @@ std::string EncodeUtf8(std::string_view in)
     out.reserve(in.size());
     std::size_t i = 0;
     while (i < in.size()) {
-        // Convert runs of ASCII directly; they map to themselves.
-        unsigned char b = static_cast<unsigned char>(in[i]);
+        const unsigned char b = static_cast<unsigned char>(in[i]);
         if (b < 0x80) {
             out.push_back(static_cast<char>(b));
             ++i;
             continue;
         }
-        std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        if (i + len > in.size())
-            len = in.size() - i;
-        std::string piece = c.Run(in.substr(i, len), "\x01");
-        if (piece.find('\x01') != std::string::npos || piece.empty())
+        TUtf8Step step = Utf8Step(in, i);
+        if (!step.Valid) {
             out.push_back('?');
-        else
-            out += piece;
-        i += len;
+            i += step.Length;
+            continue;
+        }
+        // The run of well-formed non-ASCII characters that starts here.
+        std::size_t end = i;
+        while (end < in.size() && static_cast<unsigned char>(in[end]) >= 0x80 && (step = Utf8Step(in, end)).Valid)
+            end += step.Length;
+        c.Encode(in.substr(i, end - i), out);
+        i = end;
     }
     return out;
 }

@@ -87,6 +87,9 @@ TEST(ClientSocket, AHostNameIsLookedUp)
     r.Socket.Open();
     ASSERT_TRUE(r.WaitFor("connect")) << ::testing::PrintToString(r.Events);
     EXPECT_EQ(r.Count("error"), 0);
+    // The server's thread takes the connection a moment after the client sees it made.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Accepted() > 0; }, 5000));
+    QTest::qWait(30);
     EXPECT_EQ(server.Accepted(), 1);
 }
 

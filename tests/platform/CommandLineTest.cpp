@@ -8,17 +8,18 @@
 
 TEST(CommandLine, ParametersAreCodePage932FromTheLocalesBytes)
 {
-    const char* argv[] = {"/somewhere/kadorum", "reserved", "山田", "pässwörd", "HV,90", "\xFF\xFEx"};
-    SetCommandLine(6, argv);
-    EXPECT_EQ(ParamCount(), 5);
+    const char* argv[] = {"/somewhere/kadorum", "reserved", "山田", "pässwörd", "HV,90", "\xFF\xFEx", "\xE5" "ab"};
+    SetCommandLine(7, argv);
+    EXPECT_EQ(ParamCount(), 6);
     EXPECT_EQ(ParamStr(0), GetAppFileName());
     EXPECT_EQ(ParamStr(1), "reserved");
     EXPECT_EQ(ParamStr(2), SJ("山田"));
     EXPECT_EQ(ParamStr(2), "\x8E\x52\x93\x63");
     EXPECT_EQ(ParamStr(3), "p?ssw?rd");   // characters code page 932 lacks become "?"
     EXPECT_EQ(ParamStr(4), "HV,90");
-    EXPECT_EQ(ParamStr(5).back(), 'x');   // bytes that do not decode do not take the rest with them
-    EXPECT_EQ(ParamStr(6), "");
+    EXPECT_EQ(ParamStr(5), "??x");        // bytes that do not decode do not take the rest with them
+    EXPECT_EQ(ParamStr(6), "?ab");
+    EXPECT_EQ(ParamStr(7), "");
     EXPECT_EQ(ParamStr(-1), "");
 
     SetCommandLineParams({"a", SJ("表")});

@@ -37,6 +37,29 @@ TEST(Cp932, UnmappableCharactersBecomeQuestionMarks)
     EXPECT_EQ(QStringToCp932(QString::fromUtf8("a😀b")), "a?b");
 }
 
+TEST(Cp932, MalformedUtf8BecomesOneQuestionMarkPerBadSequenceAndTheRestSurvives)
+{
+    const std::string hyo = SJ("表");   // 0x95 0x5C
+    struct Case { std::string in, out; } cases[] = {
+        {"a\xE3" "bc", "a?bc"},                      // lead byte of three, followed by ASCII
+        {"\xE3\x81" "x", "?x"},                      // two of three bytes, then ASCII
+        {"\xE8\xA1" "表", "?" + hyo},                // two of three bytes, then a good character
+        {"表\xE8" "表", hyo + "?" + hyo},            // a lone lead byte between good characters
+        {"\xC3", "?"},                              // cut at the end
+        {"ab\xF0\x9F\x98", "ab?"},                  // four-byte sequence cut at the end
+        {"\x80" "a\xBF", "?a?"},                    // stray continuation bytes
+        {"\xC0\xAF" "/", "?\?/"},                     // overlong slash
+        {"\xE0\x80\xAF" "z", "???z"},                // overlong, three bytes
+        {"\xED\xA0\x80" "z", "???z"},                // a surrogate half
+        {"\xF4\x90\x80\x80" "z", "????z"},           // beyond U+10FFFF
+        {"\xF5z\xFF\xFE" "x", "?z??x"},              // bytes that never occur in UTF-8
+        {"a😀b\xE3" "表", "a?b?" + hyo},              // unmappable character, then a malformed one
+        {"①\xE2\x91" "②", "\x87\x40?\x87\x41"},     // the partial sequence of a circled number
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8ToCp932(c.in), c.out) << ::testing::PrintToString(c.in);
+}
+
 TEST(Cp932, LiteralHelperConvertsOnceAndKeepsTheSameObject)
 {
     const std::string& a = SJ("黒");

@@ -206,12 +206,21 @@ void FakeServer::QueueAnswer(TConn& c, std::string bytes, Clock::time_point due)
     }
 }
 
+void FakeServer::OnConnection(int connection, std::function<void(TConn&)> action)
+{
+    if (connection < 0)
+        connection = FConns.empty() ? 0 : static_cast<int>(FConns.size()) - 1;
+    if (connection < static_cast<int>(FConns.size()))
+        action(*FConns[static_cast<std::size_t>(connection)]);
+    else
+        FWaiting.emplace_back(connection, std::move(action));
+}
+
 void FakeServer::Send(const std::string& bytes, int connection)
 {
     {
         std::lock_guard<std::mutex> lock(FMutex);
-        if (TConn* c = Find(connection))
-            QueueAnswer(*c, bytes, Clock::now());
+        OnConnection(connection, [this, bytes](TConn& c) { QueueAnswer(c, bytes, Clock::now()); });
     }
     Wake();
 }
@@ -221,22 +230,21 @@ void FakeServer::SendCut(const std::string& bytes, const std::vector<std::size_t
 {
     {
         std::lock_guard<std::mutex> lock(FMutex);
-        TConn* c = Find(connection);
-        if (!c)
-            return;
-        auto due = Clock::now();
-        if (!c->Out.empty() && c->Out.back().Due > due)
-            due = c->Out.back().Due;
-        std::size_t from = 0;
-        std::vector<std::size_t> points = cuts;
-        points.push_back(bytes.size());
-        for (std::size_t to : points) {
-            if (to <= from || to > bytes.size())
-                continue;
-            c->Out.push_back({due, bytes.substr(from, to - from), false, false});
-            due += pause;
-            from = to;
-        }
+        OnConnection(connection, [bytes, cuts, pause](TConn& c) {
+            auto due = Clock::now();
+            if (!c.Out.empty() && c.Out.back().Due > due)
+                due = c.Out.back().Due;
+            std::size_t from = 0;
+            std::vector<std::size_t> points = cuts;
+            points.push_back(bytes.size());
+            for (std::size_t to : points) {
+                if (to <= from || to > bytes.size())
+                    continue;
+                c.Out.push_back({due, bytes.substr(from, to - from), false, false});
+                due += pause;
+                from = to;
+            }
+        });
     }
     Wake();
 }
@@ -245,10 +253,10 @@ void FakeServer::Drop(int connection, bool reset)
 {
     {
         std::lock_guard<std::mutex> lock(FMutex);
-        if (TConn* c = Find(connection)) {
-            auto due = c->Out.empty() ? Clock::now() : c->Out.back().Due;
-            c->Out.push_back({due, {}, true, reset});
-        }
+        OnConnection(connection, [reset](TConn& c) {
+            auto due = c.Out.empty() ? Clock::now() : c.Out.back().Due;
+            c.Out.push_back({due, {}, true, reset});
+        });
     }
     Wake();
 }
@@ -319,6 +327,19 @@ void FakeServer::Accept()
                 ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &FRcvBuf, sizeof FRcvBuf);
         }
         FConns.push_back(std::move(c));
+        // What the test aimed at this connection before it was taken.
+        const int index = static_cast<int>(FConns.size()) - 1;
+        std::vector<std::function<void(TConn&)>> ready;
+        for (auto it = FWaiting.begin(); it != FWaiting.end();) {
+            if (it->first == index) {
+                ready.push_back(std::move(it->second));
+                it = FWaiting.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& action : ready)
+            action(*FConns.back());
     }
 }
 

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class FakeServer {
@@ -59,12 +60,16 @@ public:
     void StopListening();
 
     // --- Actions ---
-    // Sends bytes on a connection (-1: the newest) as an answer would go (pieces, CR LF).
+    // An action aims at a connection by its number in order of acceptance; -1 is the newest, or the first
+    // one while none has been accepted. The client sees its connection made as soon as the system has
+    // it, which may be before this server's thread took it: an action aimed at a connection not taken
+    // yet waits for it and runs when it is.
+    // Sends bytes on a connection as an answer would go (pieces, CR LF).
     void Send(const std::string& bytes, int connection = -1);
     // Sends bytes cut at the given offsets, each piece after the pause.
     void SendCut(const std::string& bytes, const std::vector<std::size_t>& cuts, std::chrono::milliseconds pause,
                  int connection = -1);
-    // Closes a connection (-1: the newest) once everything queued on it before this call was sent;
+    // Closes a connection once everything queued on it before this call was sent;
     // with reset, abortively (the peer's next read fails with "connection reset").
     void Drop(int connection = -1, bool reset = false);
 
@@ -97,6 +102,8 @@ private:
     void QueueAnswer(TConn& c, std::string bytes, std::chrono::steady_clock::time_point due);
     TConn* Find(int connection);   // lock held
     const TConn* Find(int connection) const;
+    // Runs an action on a connection now, or once it is accepted. Lock held.
+    void OnConnection(int connection, std::function<void(TConn&)> action);
 
     mutable std::mutex FMutex;
     int FListen = -1;
@@ -113,5 +120,6 @@ private:
     bool FCloseOnAccept = false;
     std::vector<std::unique_ptr<TConn>> FConns;
     std::vector<TRequest> FRequests;
+    std::vector<std::pair<int, std::function<void(TConn&)>>> FWaiting;   // actions for connections not accepted yet
     std::thread FThread;
 };
