@@ -242,6 +242,7 @@ private:
     // nor pending.
     void RequestMissingNodes();
     void SetCellLabel(int X, int Y, const std::string& Label);
+    void WriteMarks(const TTacticsInfo& Info);   // the node's marks on their points (on the board only)
 
     std::string FIndexFileName;
     bool FRefusalBoxOpen = false;

@@ -32,8 +32,20 @@ void TForm1::SetCellLabel(int X, int Y, const std::string& Label)
 {
     TMngMove& cells = GoBoard1->Cells();
     TBoardCell cell = cells.GetCell(X, Y);
+    // An unchanged point is not stored again, so the board repaints only the points that changed.
+    if (cell.Label == Label)
+        return;
     cell.Label = Label;
     cells.SetCell(X, Y, cell);
+}
+
+void TForm1::WriteMarks(const TTacticsInfo& Info)
+{
+    for (int k = 0; k < Info.MarkCount; ++k) {
+        const TTacMark& m = Info.Marks[static_cast<std::size_t>(k)];
+        if (OnBoard(m.X, m.Y))
+            SetCellLabel(m.X, m.Y, m.Text);
+    }
 }
 
 void TForm1::ShowCandidates(const TTacticsInfo& Info)
@@ -62,11 +74,7 @@ void TForm1::ShowCandidates(const TTacticsInfo& Info)
                 cbNextTurn->setCurrentIndex(c.Color - 1);
         }
     }
-    for (int k = 0; k < Info.MarkCount; ++k) {
-        const TTacMark& m = Info.Marks[static_cast<std::size_t>(k)];
-        if (OnBoard(m.X, m.Y))
-            SetCellLabel(m.X, m.Y, m.Text);
-    }
+    WriteMarks(Info);
     TMngMove& cells = GoBoard1->Cells();
     for (int k = 0; k < Info.EraseCount; ++k) {
         const TTacPoint& e = Info.Erased[static_cast<std::size_t>(k)];
@@ -100,11 +108,7 @@ void TForm1::ShowNodeMarks(const TTacticsInfo& Info)
     TTacticsInfo current;
     ParseNode(FCurrentNode, current);
     LabelCandidates(current);   // clears every label first
-    for (int k = 0; k < Info.MarkCount; ++k) {
-        const TTacMark& m = Info.Marks[static_cast<std::size_t>(k)];
-        if (OnBoard(m.X, m.Y))
-            SetCellLabel(m.X, m.Y, m.Text);
-    }
+    WriteMarks(Info);
     GoBoard1->Redraw();
 }
 
@@ -147,11 +151,6 @@ void TForm1::ShowNodeText(const TTacticsInfo& Info)
     mmComment->SetText(s);
     LabelCandidates(Info);
     // The node's marks stay on the board: written after the candidate labels, which cleared them.
-    for (int k = 0; k < Info.MarkCount; ++k) {
-        const TTacMark& m = Info.Marks[static_cast<std::size_t>(k)];
-        if (OnBoard(m.X, m.Y))
-            SetCellLabel(m.X, m.Y, m.Text);
-    }
-    if (Info.MarkCount > 0)
-        GoBoard1->Redraw();
+    WriteMarks(Info);
+    GoBoard1->Redraw();
 }
