@@ -38,7 +38,7 @@ TStone Mapped(TStone s, int flags)
 
 class MainSearchServer : public ::testing::Test {
 protected:
-    TAppFolder App;
+    TAppFolder App{true};
     DialogRecorder Boxes;
     TJosekiTree Tree;
     std::unique_ptr<ServerProcess> Server;
@@ -142,6 +142,12 @@ TEST_F(MainSearchServer, EveryTransformFindsTheNodeAndPutsItsCandidatesOnTheUser
         EXPECT_EQ(F->cbNextTurn->currentIndex(), (flags & 1) ? 1 : 0);
     }
     EXPECT_TRUE(Boxes.Requests.empty());
+
+    // How it looks: the position in the upper right, eleven candidates, the tenuki on the pass button.
+    ASSERT_TRUE(SearchStones(path));
+    F->show();
+    QTest::qWait(50);
+    ASSERT_TRUE(F->grab().toImage().save(QStringLiteral(KOV_BIN_DIR "/../tests/main-search.png"), "PNG"));
 }
 
 TEST_F(MainSearchServer, AGuestSeesOnlyTheOpenPartAndGetsItsBoxOnce)
