@@ -294,6 +294,7 @@ void TForm1::CreateComponents()
     Timer1->OnTimer = [this](QObject* s) { Timer1Timer(s); };
     connect(mnReConnect, &QAction::triggered, this, [this] { GuardEvent([this] { mnReConnectClick(mnReConnect); }); });
     connect(mnEditMode, &QAction::triggered, this, [this] { GuardEvent([this] { mnEditModeClick(mnEditMode); }); });
+    connect(N5, &QAction::triggered, this, [this] { GuardEvent([this] { N5Click(N5); }); });
     connect(btnSEARCHNODE, &QPushButton::clicked, this, [this] { GuardEvent([this] { btnSEARCHNODEClick(btnSEARCHNODE); }); });
     connect(mnSearch, &QAction::triggered, this, [this] { GuardEvent([this] { btnSEARCHNODEClick(mnSearch); }); });
     GoBoard1->OnScroll = [this](QObject* s) {

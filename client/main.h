@@ -185,6 +185,8 @@ public:
 
     // --- Commands ---
     void mnEditModeClick(QObject* Sender);
+    // Debug menu "ノード検索結果を作成": the batch node-search tool, modal, freed when it closes.
+    void N5Click(QObject* Sender);
 
     // --- Node answers ---
     void ParseNode(int NodeID, TTacticsInfo& Info);

@@ -3,10 +3,12 @@
 
 #include "client/CacheTree.h"
 #include "platform/core/Cp932.h"
+#include "tools/getnode.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <memory>
 
 void TForm1::mnEditModeClick(QObject*)
 {
@@ -34,4 +36,12 @@ void TForm1::mnEditModeClick(QObject*)
     TTacticsInfo info;
     ParseNode(-1, info);
     ShowNodeText(info);
+}
+
+void TForm1::N5Click(QObject*)
+{
+    // The tool has a connection of its own and touches nothing of this window's; it goes when it closes,
+    // also when an error leaves the call.
+    auto tool = std::make_unique<TFormGetNode>(this);
+    tool->Execute();
 }
