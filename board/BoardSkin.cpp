@@ -4,6 +4,9 @@
 #include "platform/core/Paths.h"
 #include "platform/gui/ImageFile.h"
 
+#include <QFile>
+#include <cstring>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -55,28 +58,26 @@ BitmapPtr LoadSkinBitmap(const std::string& Path)
     return b;
 }
 
-std::string StoneFileName(const std::string& StoneFolder, int N, const char* Letter)
+BitmapPtr LoadSkinBitmap(const TFolderFiles& Files, const std::string& Folder, const std::string& Name)
+{
+    const std::string native = Files.Find(Name);
+    if (native.empty())
+        return LoadSkinBitmap(Folder + Name);   // raises the loader's error for the missing file
+    auto b = std::make_unique<TBitmap>();
+    b->Image() = LoadBitmapFile(QFile::decodeName(QByteArray::fromStdString(native)));
+    return b;
+}
+
+std::string StoneFileName(int N, const char* Letter)
 {
     char name[32];
     std::snprintf(name, sizeof name, "Stn%.2d%s.BMP", N, Letter);
-    return StoneFolder + name;
+    return name;
 }
 
-void ClearStoneTable(TStoneTable& Table)
+std::string StoneFileName(const std::string& StoneFolder, int N, const char* Letter)
 {
-    for (auto& set : Table)
-        for (auto& b : set)
-            b.reset();
-}
-
-bool StoneSetComplete(const TStoneTable& Table, int N)
-{
-    if (N < 1 || N > MaxStoneSize)
-        return false;
-    for (int j = 1; j <= 4; ++j)
-        if (!Table[N][j])
-            return false;
-    return true;
+    return StoneFolder + StoneFileName(N, Letter);
 }
 
 void ReplaceStoneRed(TBitmap& Image, int j)
@@ -95,31 +96,96 @@ void ReplaceStoneRed(TBitmap& Image, int j)
 
 BitmapPtr PaddedCopy(const TBitmap& Source, TColor Fill)
 {
-    const int n = Source.Width() + 1, m = Source.Height() + 1;
-    auto padded = std::make_unique<TBitmap>(n, m);
-    padded->Canvas().Brush.Style = TBrushStyle::bsSolid;
-    padded->Canvas().Brush.Color = Fill;
-    padded->Canvas().FillRect({0, 0, n, m});
-    padded->Canvas().CopyMode = cmSrcCopy;
-    padded->Canvas().Draw(1, 1, Source);
+    // A plain copy of whole rows: the same pixels as a fill and a source copy through the canvas.
+    const QImage& src = Source.Image();
+    const int w = Source.Width(), h = Source.Height();
+    QImage out(w + 1, h + 1, QImage::Format_RGB32);
+    out.fill(ColorToPixel(Fill));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(reinterpret_cast<std::uint32_t*>(out.scanLine(y + 1)) + 1, src.constScanLine(y),
+                    static_cast<std::size_t>(w) * 4);
+    auto padded = std::make_unique<TBitmap>();
+    padded->Image() = std::move(out);
     return padded;
 }
 
-void LoadStoneSize(TStoneTable& Table, const std::string& StoneFolder, int N,
-                   const std::function<void(int j, const TBitmap& AsLoaded)>& OnLoaded)
+void TStoneTable::Clear()
 {
-    static const char* letters[5] = {"", "B", "W", "B", "W"};
-    for (int j = 1; j <= 4; ++j)
-        Table[N][j].reset();
-    for (int j = 1; j <= 4; ++j) {
-        BitmapPtr bmp = LoadSkinBitmap(StoneFileName(StoneFolder, N, letters[j]));
-        if (OnLoaded)
-            OnLoaded(j, *bmp);
-        ReplaceStoneRed(*bmp, j);
-        Table[N][j] = std::move(bmp);
-        if (N + 1 <= MaxStoneSize)
-            Table[N + 1][j] = PaddedCopy(*Table[N][j], j <= 2 ? 0x000000 : 0xFFFFFF);
+    for (int N = 0; N <= MaxStoneSize + 1; ++N) {
+        FOwn[N] = false;
+        for (auto& b : FFiles[N])
+            b.reset();
+        for (auto& b : FMade[N])
+            b.reset();
+        for (auto& b : FMadeAsLoaded[N])
+            b.reset();
     }
+}
+
+void TStoneTable::LoadSize(const TFolderFiles& Files, const std::string& Stones, int N)
+{
+    FOwn[N] = true;
+    for (auto& b : FFiles[N])
+        b.reset();
+    for (auto& b : FMade[N])
+        b.reset();
+    for (auto& b : FMadeAsLoaded[N])
+        b.reset();
+    FFiles[N][1] = LoadSkinBitmap(Files, Stones, StoneFileName(N, "B"));
+    FFiles[N][2] = LoadSkinBitmap(Files, Stones, StoneFileName(N, "W"));
+}
+
+bool TStoneTable::Loaded(int N) const
+{
+    return N >= 1 && N <= MaxStoneSize && FOwn[N] && FFiles[N][1] && FFiles[N][2];
+}
+
+bool TStoneTable::Present(int N, bool WithAsLoaded) const
+{
+    if (N < 1 || N > MaxStoneSize)
+        return false;
+    if (FOwn[N] ? Loaded(N) : Loaded(N - 1))
+        return true;
+    // Bitmaps put there directly.
+    for (int j = 1; j <= 4; ++j)
+        if (!FMade[N][j])
+            return false;
+    return !WithAsLoaded || (FMadeAsLoaded[N][1] && FMadeAsLoaded[N][2]);
+}
+
+TStoneSet& TStoneTable::operator[](int N)
+{
+    TStoneSet& set = FMade[N];
+    if (set[1] && set[2] && set[3] && set[4])
+        return set;
+    if (Loaded(N)) {
+        // Slots 1 and 3 from the black file, 2 and 4 from the white one.
+        for (int j = 1; j <= 4; ++j) {
+            set[j] = std::make_unique<TBitmap>(*FFiles[N][j <= 2 ? j : j - 2]);
+            ReplaceStoneRed(*set[j], j);
+        }
+    } else if (N >= 2 && N <= MaxStoneSize && !FOwn[N] && Loaded(N - 1)) {
+        const TStoneSet& below = (*this)[N - 1];
+        for (int j = 1; j <= 4; ++j)
+            set[j] = PaddedCopy(*below[j], j <= 2 ? 0x000000 : 0xFFFFFF);
+    }
+    return set;
+}
+
+TAsLoadedSet& TStoneTable::AsLoaded(int N)
+{
+    TAsLoadedSet& set = FMadeAsLoaded[N];
+    if (set[1] && set[2])
+        return set;
+    if (Loaded(N)) {
+        for (int j = 1; j <= 2; ++j)
+            set[j] = std::make_unique<TBitmap>(*FFiles[N][j]);
+    } else if (N >= 2 && N <= MaxStoneSize && !FOwn[N] && Loaded(N - 1)) {
+        const TAsLoadedSet& below = AsLoaded(N - 1);
+        for (int j = 1; j <= 2; ++j)
+            set[j] = PaddedCopy(*below[j], 0x0000FF);
+    }
+    return set;
 }
 
 int ChooseStoneSize(int c, const std::function<bool(int)>& Present)
@@ -161,7 +227,7 @@ void MakeStoneBitmaps(TStoneSet& Bitmaps, int c, const TStoneSet* Images, TColor
     }
 }
 
-int LayoutStoneBitmaps(TStoneSet& Bitmaps, int c, const TStoneTable* Table, const std::function<bool(int)>& Present,
+int LayoutStoneBitmaps(TStoneSet& Bitmaps, int c, TStoneTable* Table, const std::function<bool(int)>& Present,
                        TColor Black, TColor White)
 {
     if (c < 1) {

@@ -1,9 +1,10 @@
 #pragma once
 // The pieces of a board skin that both board controls read the same way: the skin folder's name, its
 // bitmap files, the stone images ("Stones\Stn%.2d%s.BMP", a stone on pure red) turned into an image on
-// black and a mask on white with a copy one pixel larger beside each, the choice of a stone size for a
-// cell, and the four stone bitmaps of a layout. Each control keeps its own skin state (folder, loaded
-// images, switches) in its own unit.
+// black and a mask on white with a copy one pixel larger beside each (when a layout first needs the
+// size), the choice of a stone size for a cell, and the four stone bitmaps of a layout. Each control
+// keeps its own skin state (folder, loaded images, switches) in its own unit.
+#include "platform/core/Paths.h"
 #include "platform/gui/Bitmap.h"
 
 #include <array>
@@ -17,7 +18,41 @@ constexpr int MaxStoneSize = 99;
 using BitmapPtr = std::unique_ptr<TBitmap>;
 // Per stone size N: [1] black image, [2] white image, [3] black mask, [4] white mask; index 0 unused.
 using TStoneSet = std::array<BitmapPtr, 5>;
-using TStoneTable = std::array<TStoneSet, MaxStoneSize + 2>;
+// Per stone size N: [1] black, [2] white stone with its red background as loaded; index 0 unused.
+using TAsLoadedSet = std::array<BitmapPtr, 3>;
+
+// The stone images of one skin unit, per size 1..99. Loading reads both files of every size the unit
+// looks at, in ascending order, so every error of the folder shows when it is loaded and a size whose
+// files did not all load never counts. What a layout draws from them is made only when a layout first
+// asks for the size: the red turned into image (stone on black) and mask (black stone on white) form,
+// and for a size without files of its own the copy one pixel larger of the size below (one row and
+// column of background added above and to the left). A size with files of its own always uses them.
+class TStoneTable {
+public:
+    // Every size absent, every bitmap freed.
+    void Clear();
+    // Reads the files of size N in the stone folder Stones (listed in Files), "B" then "W"; raises
+    // the loader's error, and a size whose files did not both load stays absent, as does its copy.
+    void LoadSize(const TFolderFiles& Files, const std::string& Stones, int N);
+    // The size can be drawn: both of its files loaded, or, without files of its own, both of the size
+    // below (its copy one pixel larger); or all four bitmaps were put there (WithAsLoaded: and both
+    // loaded images too).
+    bool Present(int N, bool WithAsLoaded = false) const;
+    // The four bitmaps of size N, made from the files when first asked for. Empty slots for a size
+    // that is not present. Writable so a test can put bitmaps of its own there.
+    TStoneSet& operator[](int N);
+    // The black [1] and white [2] stone of size N as loaded, red background kept (for a size without
+    // files of its own: the copy one pixel larger, on red), made when first asked for.
+    TAsLoadedSet& AsLoaded(int N);
+
+private:
+    bool Loaded(int N) const;   // N had files of its own and both loaded
+
+    std::array<bool, MaxStoneSize + 2> FOwn{};            // the files of N were read (or tried)
+    std::array<TAsLoadedSet, MaxStoneSize + 2> FFiles;   // the files of N as loaded
+    std::array<TStoneSet, MaxStoneSize + 2> FMade;
+    std::array<TAsLoadedSet, MaxStoneSize + 2> FMadeAsLoaded;
+};
 
 // Blanks and control characters off both ends, and a final "\" added unless the name already ends in
 // one of its own (not the second byte of a character such as 表): an empty name gives "\".
@@ -29,21 +64,14 @@ bool SameFolder(const std::string& A, const std::string& B);
 bool FileThere(const std::string& Path);
 // Reads a bitmap file of the skin; the bitmap loader's error when it is missing or unreadable.
 BitmapPtr LoadSkinBitmap(const std::string& Path);
+// The same for the file Name of a folder listed once: the file found there, or, when it is not,
+// the loader's error for Folder + Name.
+BitmapPtr LoadSkinBitmap(const TFolderFiles& Files, const std::string& Folder, const std::string& Name);
 // StoneFolder + "Stn%.2d%s.BMP".
 std::string StoneFileName(const std::string& StoneFolder, int N, const char* Letter);
+// "Stn%.2d%s.BMP" alone.
+std::string StoneFileName(int N, const char* Letter);
 
-// Every slot empty.
-void ClearStoneTable(TStoneTable& Table);
-// All four images of the size are there, so a size left half loaded by a failed load is never used.
-bool StoneSetComplete(const TStoneTable& Table, int N);
-
-// Reads the four files of size N ("B", "W", "B", "W") into Table[N], each with its red replaced, and
-// puts the copy one pixel larger (one row and column of black or white added above and to the left)
-// into Table[N + 1] below size 99. OnLoaded(j, image) sees each image as loaded, before its red is
-// replaced. The size is emptied first, so a failure (the loader's error, raised on) leaves it
-// incomplete rather than mixed with the copy made from the size below.
-void LoadStoneSize(TStoneTable& Table, const std::string& StoneFolder, int N,
-                   const std::function<void(int j, const TBitmap& AsLoaded)>& OnLoaded = nullptr);
 // Image (j = 1, 2): the red areas at the four corners become black. Mask (j = 3, 4): the stone inside
 // the red outline becomes black, then the red areas at the corners white.
 void ReplaceStoneRed(TBitmap& Image, int j);
@@ -61,7 +89,7 @@ void MakeStoneBitmaps(TStoneSet& Bitmaps, int c, const TStoneSet* Images, TColor
 // The stone bitmaps of a layout for a cell of c pixels: the images of the size chosen for c from Table
 // (nullptr when skin stones are off) among the sizes Present, or discs when there is none; bitmaps
 // without pixels for c below 1. Returns the size chosen, 0 when there is none.
-int LayoutStoneBitmaps(TStoneSet& Bitmaps, int c, const TStoneTable* Table, const std::function<bool(int)>& Present,
+int LayoutStoneBitmaps(TStoneSet& Bitmaps, int c, TStoneTable* Table, const std::function<bool(int)>& Present,
                        TColor Black, TColor White);
 
 } // namespace boardskin

@@ -33,8 +33,11 @@ extern BitmapPtr BoardBitmap;
 extern BitmapPtr BackgroundBitmap;
 // [N][1] black image, [2] white image, [3] black mask, [4] white mask; index 0 unused.
 extern boardskin::TStoneTable StoneTable;
-// [N][1] black, [2] white image with its red background as loaded.
-extern std::array<std::array<BitmapPtr, 3>, MaxStoneSize + 2> MaskTable;
+// [N][1] black, [2] white image with its red background as loaded: StoneTable's loaded images.
+struct TMaskTable {
+    boardskin::TAsLoadedSet& operator[](int N) { return StoneTable.AsLoaded(N); }
+};
+extern TMaskTable MaskTable;
 
 // A size is usable only when every one of its six bitmaps exists: a size left half loaded by a
 // failed load is never drawn.

@@ -12,7 +12,7 @@ boardskin::TStoneTable StoneTable;
 
 bool StoneSizePresent(int N)
 {
-    return boardskin::StoneSetComplete(StoneTable, N);
+    return StoneTable.Present(N);
 }
 
 void FreeSkin()
@@ -45,7 +45,7 @@ void TGoBoard2::LoadSkinImages()
     // The palette image marks the skin as loaded even when a file below fails to load, so the failure
     // is reported once, not at every paint.
     PaletteBitmap = std::make_unique<TBitmap>();
-    boardskin::ClearStoneTable(StoneTable);
+    StoneTable.Clear();
     if (SkinMode < 2)
         PaletteBitmap->LoadFromFile(ImageFolder + "Pal.BMP");
     if (SkinMode != 0)
@@ -55,9 +55,10 @@ void TGoBoard2::LoadSkinImages()
         BoardBitmap = boardskin::LoadSkinBitmap(ImageFolder + "Board.BMP");
     // Only the even sizes have files; each odd size is the one below it, one pixel larger.
     const std::string stones = ImageFolder + "Stones\\";
+    const TFolderFiles files(stones);   // listed once rather than asked for each name
     for (int s = 2; s < boardskin::MaxStoneSize; s += 2)
-        if (FileThere(boardskin::StoneFileName(stones, s, "B")))
-            boardskin::LoadStoneSize(StoneTable, stones, s);
+        if (!files.Find(boardskin::StoneFileName(s, "B")).empty())
+            StoneTable.LoadSize(files, stones, s);
 }
 
 void TGoBoard2::UnloadSkinImages()
@@ -65,6 +66,6 @@ void TGoBoard2::UnloadSkinImages()
     if (!PaletteBitmap)
         return;
     PaletteBitmap.reset();
-    boardskin::ClearStoneTable(StoneTable);
+    StoneTable.Clear();
     BoardBitmap.reset();
 }

@@ -21,19 +21,16 @@ BitmapPtr PaletteBitmap;
 BitmapPtr BoardBitmap;
 BitmapPtr BackgroundBitmap;
 boardskin::TStoneTable StoneTable;
-std::array<std::array<BitmapPtr, 3>, MaxStoneSize + 2> MaskTable;
+TMaskTable MaskTable;
 
 bool StoneSizePresent(int N)
 {
-    return boardskin::StoneSetComplete(StoneTable, N) && MaskTable[N][1] && MaskTable[N][2];
+    return StoneTable.Present(N, true);
 }
 
 void InitSkinTables()
 {
-    boardskin::ClearStoneTable(StoneTable);
-    for (auto& row : MaskTable)
-        for (auto& b : row)
-            b.reset();
+    StoneTable.Clear();
 }
 
 void FreeSkinTables()
@@ -118,20 +115,13 @@ void TGoBoard::LoadSkinImages()
 
     if (SkinFlags & 2) {
         bool any = false;
+        // The stone folder is listed once rather than asked for each of its names.
+        const TFolderFiles stones(StoneFolder);
         for (int N = 1; N <= MaxStoneSize; ++N) {
-            if (!FileThere(boardskin::StoneFileName(StoneFolder, N, "B")))
+            if (stones.Find(boardskin::StoneFileName(N, "B")).empty())
                 continue;
             any = true;
-            MaskTable[N][1].reset();
-            MaskTable[N][2].reset();
-            // The images of the dimmed stones keep their red, also in the copy one pixel larger.
-            boardskin::LoadStoneSize(StoneTable, StoneFolder, N, [N](int j, const TBitmap& asLoaded) {
-                if (j > 2)
-                    return;
-                MaskTable[N][j] = std::make_unique<TBitmap>(asLoaded);
-                if (N + 1 <= MaxStoneSize)
-                    MaskTable[N + 1][j] = boardskin::PaddedCopy(asLoaded, 0x0000FF);
-            });
+            StoneTable.LoadSize(stones, StoneFolder, N);
         }
         if (!any)
             SkinFlags &= ~2;

@@ -13,8 +13,42 @@
 #include "tools/ExceptFrm.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <cstring>
+#include <functional>
 #include <memory>
+
+namespace {
+
+// Runs a function from the event loop once the window has been painted for the first time.
+class TAfterFirstPaint : public QObject {
+public:
+    TAfterFirstPaint(QWidget* window, std::function<void()> fn) : QObject(window), FFn(std::move(fn))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // The whole window paints in this pass; the function runs when it is done.
+            QTimer::singleShot(0, parent(), FFn);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FFn;
+};
+
+void AfterFirstPaint(QWidget* window, std::function<void()> fn)
+{
+    new TAfterFirstPaint(window, std::move(fn));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,12 +68,24 @@ int main(int argc, char** argv)
     if (!form)
         return 1;
     SetApplicationMainForm(form.get());
-    // The index window: created once, kept hidden, shown modally by the index button.
-    TFormIndex index;
-    FormIndex = &index;
-    // Created at start-up and kept hidden; no command opens them.
-    TFormDebug debug;
-    TExceptForm except;
+
+    // The windows that start hidden are created right after the main window's first paint, so the
+    // user sees the main window without waiting for them (the index window reads its boards' skin);
+    // no click can reach the main window before it is painted. A window that is never painted gets
+    // them a moment later.
+    std::unique_ptr<TFormIndex> index;   // created once, kept hidden, shown modally by the index button
+    std::unique_ptr<TFormDebug> debug;   // these two: kept hidden; no command opens them
+    std::unique_ptr<TExceptForm> except;
+    auto createHidden = [&] {
+        if (index)
+            return;
+        index = std::make_unique<TFormIndex>();
+        FormIndex = index.get();
+        debug = std::make_unique<TFormDebug>();
+        except = std::make_unique<TExceptForm>();
+    };
+    AfterFirstPaint(form.get(), createHidden);
+    QTimer::singleShot(1000, form.get(), createHidden);
 
     form->show();
     return app.exec();

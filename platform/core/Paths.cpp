@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 namespace {
 std::string gAppFolder;   // set by a ScopedAppFolder
@@ -110,4 +112,46 @@ std::string NativePath(const std::string& cp932Path)
         }
     }
     return QFile::encodeName(result).toStdString();
+}
+
+struct TFolderFiles::TNames {
+    QString Folder;                    // native, ends in "/"
+    QSet<QString> Exact;
+    QHash<QString, QString> Folded;    // case-folded name -> the first such entry in listing order
+};
+
+TFolderFiles::TFolderFiles(const std::string& cp932Folder) : FNames(std::make_unique<TNames>())
+{
+    QString folder = QFile::decodeName(QByteArray::fromStdString(NativePath(cp932Folder)));
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    FNames->Folder = folder;
+    // The same order as NativePath's search, so both pick the same entry among names that differ
+    // only in letter case.
+    // Regular files and links to them only: a link that leads nowhere or to a folder is no file.
+    const QStringList entries =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& e : entries) {
+        FNames->Exact.insert(e);
+        const QString folded = e.toCaseFolded();
+        if (!FNames->Folded.contains(folded))
+            FNames->Folded.insert(folded, e);
+    }
+}
+
+TFolderFiles::~TFolderFiles() = default;
+
+std::string TFolderFiles::Find(const std::string& cp932Name) const
+{
+    const QString name = Cp932ToQString(cp932Name);
+    QString entry;
+    if (FNames->Exact.contains(name)) {
+        entry = name;
+    } else {
+        const auto it = FNames->Folded.constFind(name.toCaseFolded());
+        if (it == FNames->Folded.constEnd())
+            return std::string();
+        entry = it.value();
+    }
+    return QFile::encodeName(FNames->Folder + entry).toStdString();
 }

@@ -2,6 +2,7 @@
 // Files beside the program and the bridge from the program's own path text (code page 932, "\" as the
 // separator where the program builds a path) to the file system. File reading and writing live in
 // platform/core/Files.h.
+#include <memory>
 #include <string>
 
 // The folder of the executable as code page 932 text, ending in the separator "/".
@@ -34,3 +35,21 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& ext);
 // ("pal.bmp" finds "Pal.BMP"). Components that exist nowhere are kept as written, so the result can name
 // a file still to be made.
 std::string NativePath(const std::string& cp932Path);
+
+// The regular files of one folder of the program, listed once, for code that looks up many names in
+// the same folder (a skin's stone images): each name is then matched as NativePath matches a
+// component, an exact name first, without asking the file system again.
+class TFolderFiles {
+public:
+    explicit TFolderFiles(const std::string& cp932Folder);
+    ~TFolderFiles();
+    TFolderFiles(const TFolderFiles&) = delete;
+    TFolderFiles& operator=(const TFolderFiles&) = delete;
+
+    // The native path of the file cp932Name in the folder; empty when the folder holds no such file.
+    std::string Find(const std::string& cp932Name) const;
+
+private:
+    struct TNames;
+    std::unique_ptr<TNames> FNames;
+};

@@ -56,5 +56,5 @@ void TBitmap::SetSize(int w, int h)
 
 void TBitmap::LoadFromFile(const std::string& cp932Path)
 {
-    Assign(LoadBitmapFile(NativeQPath(cp932Path)));
+    FImage = LoadBitmapFile(NativeQPath(cp932Path));   // RGB32 already, and held by nobody else
 }

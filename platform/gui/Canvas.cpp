@@ -299,34 +299,48 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style)
     const int W = FImage->width(), H = FImage->height();
     const std::uint32_t key = ColorToPixel(color) & 0x00FFFFFFu;
     const std::uint32_t fill = ColorToPixel(Brush.Color);
-    auto pix = [&](int px, int py) -> std::uint32_t& {
-        return reinterpret_cast<std::uint32_t*>(FImage->scanLine(py))[px];
-    };
-    auto wanted = [&](int px, int py) {
-        const bool same = (pix(px, py) & 0x00FFFFFFu) == key;
-        return style == TFillStyle::fsSurface ? same : !same;
-    };
-    if (!wanted(x, y))
+    const bool surface = style == TFillStyle::fsSurface;
+    // One detach for the whole fill; then plain pixel access by row.
+    std::uint32_t* const bits = reinterpret_cast<std::uint32_t*>(FImage->bits());
+    const std::size_t stride = static_cast<std::size_t>(FImage->bytesPerLine()) / 4;
+    auto wanted = [key, surface](std::uint32_t p) { return (((p ^ key) & 0x00FFFFFFu) == 0) == surface; };
+    if (!wanted(bits[static_cast<std::size_t>(y) * stride + x]))
         return;
-    std::vector<char> seen(static_cast<std::size_t>(W) * H, 0);
-    std::vector<std::pair<int, int>> stack{{x, y}};
-    seen[static_cast<std::size_t>(y) * W + x] = 1;
-    while (!stack.empty()) {
-        auto [px, py] = stack.back();
-        stack.pop_back();
-        const bool inClip = !FClipped || FClip.contains(QPoint(px, py));
-        if (inClip)
-            pix(px, py) = fill;
-        const int nx[4] = {px - 1, px + 1, px, px};
-        const int ny[4] = {py, py, py - 1, py + 1};
-        for (int i = 0; i < 4; ++i) {
-            if (nx[i] < 0 || ny[i] < 0 || nx[i] >= W || ny[i] >= H)
+    // The area is the four-connected set of wanted pixels around (x, y) as they were before the fill:
+    // a pixel is painted only once it is marked seen, and seen pixels are never tested again. It is
+    // walked a row span at a time.
+    std::vector<unsigned char> seen(static_cast<std::size_t>(W) * H, 0);
+    std::vector<std::pair<int, int>> seeds{{x, y}};
+    while (!seeds.empty()) {
+        const auto [sx, sy] = seeds.back();
+        seeds.pop_back();
+        unsigned char* seenRow = &seen[static_cast<std::size_t>(sy) * W];
+        if (seenRow[sx])
+            continue;
+        std::uint32_t* row = bits + static_cast<std::size_t>(sy) * stride;
+        int l = sx, r = sx;
+        while (l > 0 && !seenRow[l - 1] && wanted(row[l - 1]))
+            --l;
+        while (r < W - 1 && !seenRow[r + 1] && wanted(row[r + 1]))
+            ++r;
+        for (int px = l; px <= r; ++px) {
+            seenRow[px] = 1;
+            if (!FClipped || FClip.contains(QPoint(px, sy)))
+                row[px] = fill;
+        }
+        // Every run of wanted, unseen pixels above and below the span starts a new span.
+        for (const int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= H)
                 continue;
-            char& s = seen[static_cast<std::size_t>(ny[i]) * W + nx[i]];
-            if (s || !wanted(nx[i], ny[i]))
-                continue;
-            s = 1;
-            stack.push_back({nx[i], ny[i]});
+            const unsigned char* seenNext = &seen[static_cast<std::size_t>(ny) * W];
+            const std::uint32_t* next = bits + static_cast<std::size_t>(ny) * stride;
+            bool inRun = false;
+            for (int px = l; px <= r; ++px) {
+                const bool take = !seenNext[px] && wanted(next[px]);
+                if (take && !inRun)
+                    seeds.push_back({px, ny});
+                inRun = take;
+            }
         }
     }
 }

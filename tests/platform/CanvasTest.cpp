@@ -187,6 +187,65 @@ TEST(Canvas, FloodFillsAreFourConnected)
     EXPECT_EQ(CountColor(b, Blue), 9);
 }
 
+TEST(Canvas, FloodFillsReachExactlyTheFourConnectedAreaOfRandomImages)
+{
+    // Against a plain walk of the same rule, pixel by pixel: images of three colours in blotches,
+    // every style, seeds anywhere, with and without a clip region.
+    std::uint32_t state = 12345;
+    auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+    const TColor colours[3] = {Red, Black, White};
+    for (int round = 0; round < 300; ++round) {
+        const int w = 1 + static_cast<int>(next() % 23), h = 1 + static_cast<int>(next() % 23);
+        TBitmap b(w, h);
+        for (int y = 0; y < h; ++y) {
+            unsigned k = 0;
+            for (int x = 0; x < w; ++x) {
+                if (x == 0 || next() % 3 == 0)   // runs of one colour, so areas have shapes
+                    k = next() % 3;
+                b.Canvas().SetPixel(x, y, colours[k]);
+            }
+        }
+        const int sx = static_cast<int>(next() % w), sy = static_cast<int>(next() % h);
+        const TFillStyle style = round % 2 ? TFillStyle::fsSurface : TFillStyle::fsBorder;
+        const bool clip = round % 5 == 0;
+        const QRegion region(w / 4, h / 4, w / 2 + 1, h / 2 + 1);
+
+        // The area: every pixel reached from the seed through wanted pixels, left, right, up and down.
+        auto wanted = [&](int x, int y) { return (b.Pixel(x, y) == Red) == (style == TFillStyle::fsSurface); };
+        std::vector<std::vector<bool>> area(h, std::vector<bool>(w, false));
+        if (wanted(sx, sy)) {
+            std::vector<std::pair<int, int>> todo{{sx, sy}};
+            area[sy][sx] = true;
+            while (!todo.empty()) {
+                auto [x, y] = todo.back();
+                todo.pop_back();
+                const int d[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+                for (const auto& v : d) {
+                    const int nx = x + v[0], ny = y + v[1];
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h && !area[ny][nx] && wanted(nx, ny)) {
+                        area[ny][nx] = true;
+                        todo.push_back({nx, ny});
+                    }
+                }
+            }
+        }
+        TBitmap expected(b);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (area[y][x] && (!clip || region.contains(QPoint(x, y))))
+                    expected.Canvas().SetPixel(x, y, Blue);
+
+        if (clip)
+            b.Canvas().SetClipRegion(region);
+        b.Canvas().Brush.Color = Blue;
+        b.Canvas().FloodFill(sx, sy, Red, style);
+        b.Canvas().ClearClip();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(b.Pixel(x, y), expected.Pixel(x, y)) << "round " << round << " at " << x << "," << y;
+    }
+}
+
 TEST(Canvas, ClipRegionKeepsOtherPixels)
 {
     TBitmap b = Filled(10, 10, White);

@@ -68,3 +68,27 @@ TEST(Paths, AppFileNameAndChangedExtension)
     for (const auto& c : cases)
         EXPECT_EQ(ChangeFileExt(c.name, c.ext), c.expected) << c.name;
 }
+
+TEST(Paths, AFolderListedOnceFindsItsFilesAsNativePathDoes)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Stones/Sub");
+    Touch(dir.path() + "/Stones/Stn01B.BMP");
+    Touch(dir.path() + "/Stones/stn02b.bmp");
+    Touch(dir.path() + "/Stones/STN02B.BMP");   // the exact name wins over a match without case
+    QFile::link(dir.path() + "/Stones/nowhere", dir.path() + "/Stones/Stn03B.BMP");
+    const std::string base = QStringToCp932(dir.path()) + "\\stones\\";
+    const TFolderFiles files(base);
+    const std::string native = dir.path().toStdString() + "/Stones/";
+    for (const char* name : {"Stn01B.BMP", "stn01b.bmp", "stn02b.bmp", "STN02B.BMP", "Stn02B.BMP"}) {
+        EXPECT_EQ(files.Find(name), NativePath(base + name)) << name;
+        EXPECT_FALSE(files.Find(name).empty()) << name;
+    }
+    EXPECT_EQ(files.Find("STN02B.BMP"), native + "STN02B.BMP");
+    EXPECT_EQ(files.Find("stn02b.bmp"), native + "stn02b.bmp");
+    // Folders, links that lead nowhere and missing names are no files.
+    EXPECT_EQ(files.Find("Sub"), "");
+    EXPECT_EQ(files.Find("Stn03B.BMP"), "");
+    EXPECT_EQ(files.Find("Stn04B.BMP"), "");
+    EXPECT_EQ(TFolderFiles(base + "missing\\").Find("Stn01B.BMP"), "");
+}
