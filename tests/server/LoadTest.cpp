@@ -59,22 +59,14 @@ struct LoadTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(LoadTest, TwoHundredLoginsAtOnceAreAnsweredWithinSeconds)
+TEST_F(LoadTest, TwoHundredLoginsAtOnceAreCheckedOnEveryWorker)
 {
-    // The real cost of a password check, one worker per hardware thread. A sanitizer slows the hashing
-    // many times over; there the cost is cut to what a check takes in a plain build, as the server is
-    // what is checked there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    const int iterations = IterationsFor(0.1);
-#else
-    const int iterations = TAccounts::DefaultIterations;
-#endif
+    // Two hundred logins at once are all answered, and their checks run on every worker at the same
+    // time: one check stuck behind another on a single thread is what made such a crowd wait over a
+    // minute. The checks are cheap here so that a busy machine cannot turn the test into a timing test;
+    // the benchmark measures logins per second at the real cost against the ideal.
     TAccounts accounts;
-    accounts.Set("taro", "secret", iterations);
-    const auto d0 = Clock::now();
-    ASSERT_TRUE(TAccounts::Verify(*accounts.Find("taro"), "secret"));
-    const double derive = Seconds(Clock::now() - d0);
-
+    accounts.Set("taro", "secret", IterationsFor(0.02));
     TRunningServer server(*tree, &accounts);
     const int threads = server.Server().CheckThreads();
     EXPECT_EQ(threads, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
@@ -84,19 +76,23 @@ TEST_F(LoadTest, TwoHundredLoginsAtOnceAreAnsweredWithinSeconds)
         clients.push_back(std::make_unique<TTestClient>(server.Port()));
         ASSERT_TRUE(clients.back()->Connected()) << i;
     }
-    const auto t0 = Clock::now();
+    std::atomic<bool> done{false};
+    std::atomic<int> peak{0};
+    std::thread watch([&] {
+        while (!done.load()) {
+            peak.store(std::max(peak.load(), server.Server().RunningChecks()));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
     for (auto& c : clients)
         c->Send(Login("taro", "secret"));
     int ok = 0;
     for (auto& c : clients)
         ok += c->ReadAnswers(1, 30000) == kLoginOk;
-    const double took = Seconds(Clock::now() - t0);
+    done.store(true);
+    watch.join();
     EXPECT_EQ(ok, kClients);
-    // The client gives up 30 s after it connected: every login must be answered well before that. On an
-    // idle machine they take a few seconds; the bound leaves room for a machine busy with other work (or a
-    // sanitizer), and the benchmark keeps the real figure (logins per second against the ideal).
-    const double ideal = kClients * derive / threads;
-    EXPECT_LT(took, std::max(20.0, 3 * ideal)) << "one check " << derive << " s on " << threads << " threads";
+    EXPECT_EQ(peak.load(), std::min(threads, kClients));
 }
 
 TEST_F(LoadTest, ChecksOfClientsThatHangUpAreDropped)
