@@ -283,7 +283,13 @@ void TFormIndex::ClearBoard(int Index)
     if (!SameRect(b->FRegion, DefaultIndexRegion))
         b->SetRegion(DefaultIndexRegion);
     b->Redraw();
-    FPanels[static_cast<std::size_t>(Index)]->hide();
+    // A hidden board keeps no focus: the window would give it back when it is shown again (or pass it on
+    // to the next board now), and a board that gets the focus selects itself, over the selection the
+    // page is given.
+    TPanelEx* panel = FPanels[static_cast<std::size_t>(Index)];
+    if (QWidget* focused = focusWidget(); focused && (focused == panel || panel->isAncestorOf(focused)))
+        focused->clearFocus();
+    panel->hide();
 }
 
 void TFormIndex::ClearBoards()

@@ -256,3 +256,24 @@ TEST_F(IndexWindow, TheSampleIndexFromItsFile)
     });
     EXPECT_EQ(form->Execute(&sample, category, page, selected), sample.CategoryAt(0)->GetItem(1));
 }
+
+TEST_F(IndexWindow, TheNextCallSelectsTheRememberedBoardNotTheOneLastFocused)
+{
+    ASSERT_NE(Run([&](TFormIndex*) { DoubleClick(3); }), nullptr);
+    // Board 5 gets the focus, then the window is closed without a choice: the memory stays at board 3.
+    Run([&](TFormIndex* f) {
+        QTest::mouseClick(f->Board(5), Qt::LeftButton, {}, Middle(f->Board(5)));
+        EXPECT_EQ(f->SelectedBoard(), 5);
+        f->close();
+    });
+    EXPECT_EQ(selected, 3);
+    // Shown again, the window gives the focus to none of the boards, so board 3 stays selected.
+    Run([&](TFormIndex* f) {
+        QTest::qWait(50);
+        EXPECT_EQ(f->SelectedBoard(), 3);
+        for (int i = 1; i <= 8; ++i)
+            EXPECT_EQ(f->Board(i)->BackColor, i == 3 ? 0x0000FFu : 0x008000u) << i;
+        QTest::mouseClick(f->btnSearch, Qt::LeftButton);
+    });
+    EXPECT_EQ(selected, 3);
+}
