@@ -240,6 +240,8 @@ void TTabControlEx::paintEvent(QPaintEvent*)
             opt.state |= QStyle::State_MouseOver;
         if (i == FIndex && hasFocus())
             opt.state |= QStyle::State_HasFocus;
+        // The tabs stand on the page frame: the selected one takes the page's colour and joins it.
+        opt.features |= QStyleOptionTab::HasFrame;
         opt.position = QStyleOptionTab::Middle;
         for (const auto& row : FRows) {
             if (row.empty() || std::find(row.begin(), row.end(), i) == row.end())

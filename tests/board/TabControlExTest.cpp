@@ -140,3 +140,19 @@ TEST(PanelEx, PublishesKeyDownFocusAndDoubleClick)
     p.SetTabStop(false);
     EXPECT_EQ(p.focusPolicy(), Qt::NoFocus);
 }
+
+TEST(TabControlEx, ThePageBelowTheSelectedTabIsPageLikeTheRest)
+{
+    // The selected tab is joined to the page; the page shows no band of another colour below it.
+    TTabControlEx t;
+    t.resize(400, 120);
+    for (const char* name : {"小目", "星", "三々"})
+        t.AddTab(SJ(name));
+    t.show();
+    (void)QTest::qWaitForWindowExposed(&t);
+    const QImage img = t.grab().toImage();
+    const TRect page = t.DisplayRect();
+    const TRect selected = t.TabRect(0), other = t.TabRect(1);
+    for (int y = page.Top; y < page.Top + 30; ++y)
+        EXPECT_EQ(img.pixel((selected.Left + selected.Right) / 2, y), img.pixel((other.Left + other.Right) / 2, y)) << y;
+}
