@@ -111,8 +111,12 @@ BitmapPtr PaddedCopy(const TBitmap& Source, TColor Fill)
 
 void TStoneTable::Clear()
 {
+    FFailed = MaxStoneSize + 1;
+    FFolder.reset();
+    FStones.clear();
     for (int N = 0; N <= MaxStoneSize + 1; ++N) {
         FOwn[N] = false;
+        FRead[N] = false;
         for (auto& b : FFiles[N])
             b.reset();
         for (auto& b : FMade[N])
@@ -125,26 +129,52 @@ void TStoneTable::Clear()
 void TStoneTable::LoadSize(const TFolderFiles& Files, const std::string& Stones, int N)
 {
     FOwn[N] = true;
+    FRead[N] = true;
     for (auto& b : FFiles[N])
         b.reset();
     for (auto& b : FMade[N])
         b.reset();
     for (auto& b : FMadeAsLoaded[N])
         b.reset();
-    FFiles[N][1] = LoadSkinBitmap(Files, Stones, StoneFileName(N, "B"));
-    FFiles[N][2] = LoadSkinBitmap(Files, Stones, StoneFileName(N, "W"));
+    try {
+        FFiles[N][1] = LoadSkinBitmap(Files, Stones, StoneFileName(N, "B"));
+        FFiles[N][2] = LoadSkinBitmap(Files, Stones, StoneFileName(N, "W"));
+    } catch (...) {
+        FFailed = std::min(FFailed, N);
+        throw;
+    }
+}
+
+void TStoneTable::AddSize(const std::shared_ptr<const TFolderFiles>& Files, const std::string& Stones, int N)
+{
+    FFolder = Files;
+    FStones = Stones;
+    FOwn[N] = true;
+    FRead[N] = false;
+}
+
+void TStoneTable::ReadUpTo(int N)
+{
+    for (int n = 1; n <= std::min(N, MaxStoneSize) && n < FFailed; ++n)
+        if (FOwn[n] && !FRead[n] && FFolder)
+            LoadSize(*FFolder, FStones, n);
 }
 
 bool TStoneTable::Loaded(int N) const
 {
-    return N >= 1 && N <= MaxStoneSize && FOwn[N] && FFiles[N][1] && FFiles[N][2];
+    return N >= 1 && N < FFailed && N <= MaxStoneSize && FOwn[N] && FRead[N] && FFiles[N][1] && FFiles[N][2];
+}
+
+bool TStoneTable::Readable(int N) const
+{
+    return N >= 1 && N < FFailed && N <= MaxStoneSize && FOwn[N] && (!FRead[N] || Loaded(N));
 }
 
 bool TStoneTable::Present(int N, bool WithAsLoaded) const
 {
     if (N < 1 || N > MaxStoneSize)
         return false;
-    if (FOwn[N] ? Loaded(N) : Loaded(N - 1))
+    if (N < FFailed && (FOwn[N] ? Readable(N) : Readable(N - 1)))
         return true;
     // Bitmaps put there directly.
     for (int j = 1; j <= 4; ++j)
@@ -158,6 +188,7 @@ TStoneSet& TStoneTable::operator[](int N)
     TStoneSet& set = FMade[N];
     if (set[1] && set[2] && set[3] && set[4])
         return set;
+    ReadUpTo(N);
     if (Loaded(N)) {
         // Slots 1 and 3 from the black file, 2 and 4 from the white one.
         for (int j = 1; j <= 4; ++j) {
@@ -177,6 +208,7 @@ TAsLoadedSet& TStoneTable::AsLoaded(int N)
     TAsLoadedSet& set = FMadeAsLoaded[N];
     if (set[1] && set[2])
         return set;
+    ReadUpTo(N);
     if (Loaded(N)) {
         for (int j = 1; j <= 2; ++j)
             set[j] = std::make_unique<TBitmap>(*FFiles[N][j]);
@@ -225,6 +257,22 @@ void MakeStoneBitmaps(TStoneSet& Bitmaps, int c, const TStoneSet* Images, TColor
         cv.Brush.Color = i == 2 ? White : Black;
         cv.Ellipse(square);
     }
+}
+
+std::exception_ptr ReadStonesFor(int c, TStoneTable& Table, const std::function<bool(int)>& Present)
+{
+    std::exception_ptr first;
+    // Each failure takes away the failing size and every larger one, so this ends.
+    for (int g = ChooseStoneSize(c, Present); g > 0; g = ChooseStoneSize(c, Present)) {
+        try {
+            Table.ReadUpTo(g);
+            break;
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    return first;
 }
 
 int LayoutStoneBitmaps(TStoneSet& Bitmaps, int c, TStoneTable* Table, const std::function<bool(int)>& Present,

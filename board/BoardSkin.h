@@ -8,6 +8,7 @@
 #include "platform/gui/Bitmap.h"
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,34 +22,48 @@ using TStoneSet = std::array<BitmapPtr, 5>;
 // Per stone size N: [1] black, [2] white stone with its red background as loaded; index 0 unused.
 using TAsLoadedSet = std::array<BitmapPtr, 3>;
 
-// The stone images of one skin unit, per size 1..99. Loading reads both files of every size the unit
-// looks at, in ascending order, so every error of the folder shows when it is loaded and a size whose
-// files did not all load never counts. What a layout draws from them is made only when a layout first
-// asks for the size: the red turned into image (stone on black) and mask (black stone on white) form,
-// and for a size without files of its own the copy one pixel larger of the size below (one row and
-// column of background added above and to the left). A size with files of its own always uses them.
+// The stone images of one skin unit, per size 1..99. The files of the sizes are read in ascending
+// order, either all when the skin is loaded (LoadSize) or, for sizes added to be read later (AddSize),
+// those up to a size when a layout first needs that size; either way a file that does not load makes
+// its size and every larger one absent, as if the reading had stopped there. What a layout draws is
+// made only when a layout first asks for the size: the red turned into image (stone on black) and
+// mask (black stone on white) form, and for a size without files of its own the copy one pixel larger
+// of the size below (one row and column of background added above and to the left). A size with files
+// of its own always uses them.
 class TStoneTable {
 public:
     // Every size absent, every bitmap freed.
     void Clear();
-    // Reads the files of size N in the stone folder Stones (listed in Files), "B" then "W"; raises
-    // the loader's error, and a size whose files did not both load stays absent, as does its copy.
+    // Reads the files of size N in the stone folder Stones (listed in Files), "B" then "W", now;
+    // raises the loader's error.
     void LoadSize(const TFolderFiles& Files, const std::string& Stones, int N);
-    // The size can be drawn: both of its files loaded, or, without files of its own, both of the size
-    // below (its copy one pixel larger); or all four bitmaps were put there (WithAsLoaded: and both
-    // loaded images too).
+    // Size N has files in the stone folder Stones (listed in Files, which the table keeps): they are
+    // read when a size of N or above is first needed. Sizes are added in ascending order.
+    void AddSize(const std::shared_ptr<const TFolderFiles>& Files, const std::string& Stones, int N);
+    // Reads the files of every added size up to N not read yet, in ascending order; raises the
+    // loader's error of the first that fails, after which that size and every larger one are absent.
+    void ReadUpTo(int N);
+    // The size can be drawn: its files loaded (or are still to be read), or, without files of its own,
+    // those of the size below (its copy one pixel larger); or all four bitmaps were put there
+    // (WithAsLoaded: and both loaded images too).
     bool Present(int N, bool WithAsLoaded = false) const;
-    // The four bitmaps of size N, made from the files when first asked for. Empty slots for a size
-    // that is not present. Writable so a test can put bitmaps of its own there.
+    // The four bitmaps of size N, made from the files when first asked for (reading them first, which
+    // may raise the loader's error). Empty slots for a size that is not present. Writable so a test can
+    // put bitmaps of its own there.
     TStoneSet& operator[](int N);
     // The black [1] and white [2] stone of size N as loaded, red background kept (for a size without
     // files of its own: the copy one pixel larger, on red), made when first asked for.
     TAsLoadedSet& AsLoaded(int N);
 
 private:
-    bool Loaded(int N) const;   // N had files of its own and both loaded
+    bool Loaded(int N) const;     // N has files of its own and both loaded
+    bool Readable(int N) const;   // N has files of its own that loaded or wait to be read
 
-    std::array<bool, MaxStoneSize + 2> FOwn{};            // the files of N were read (or tried)
+    std::array<bool, MaxStoneSize + 2> FOwn{};            // N has files of its own
+    std::array<bool, MaxStoneSize + 2> FRead{};           // and they were read (or tried)
+    int FFailed = MaxStoneSize + 1;                       // the smallest size whose files did not load
+    std::shared_ptr<const TFolderFiles> FFolder;          // the stone folder of added sizes
+    std::string FStones;
     std::array<TAsLoadedSet, MaxStoneSize + 2> FFiles;   // the files of N as loaded
     std::array<TStoneSet, MaxStoneSize + 2> FMade;
     std::array<TAsLoadedSet, MaxStoneSize + 2> FMadeAsLoaded;
@@ -89,6 +104,11 @@ void MakeStoneBitmaps(TStoneSet& Bitmaps, int c, const TStoneSet* Images, TColor
 // The stone bitmaps of a layout for a cell of c pixels: the images of the size chosen for c from Table
 // (nullptr when skin stones are off) among the sizes Present, or discs when there is none; bitmaps
 // without pixels for c below 1. Returns the size chosen, 0 when there is none.
+// Reads the stone files a layout for a cell of c pixels needs: those of every size up to the size chosen
+// for c among the sizes Present. A file that does not load takes its size and the larger ones away, and
+// the size is chosen again among the rest. Returns the loader's first error (none when every file
+// read), for the caller to raise once its layout is whole.
+std::exception_ptr ReadStonesFor(int c, TStoneTable& Table, const std::function<bool(int)>& Present);
 int LayoutStoneBitmaps(TStoneSet& Bitmaps, int c, TStoneTable* Table, const std::function<bool(int)>& Present,
                        TColor Black, TColor White);
 

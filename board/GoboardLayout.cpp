@@ -1,6 +1,10 @@
 // Where the board lies inside the control, with the stone bitmaps and images of its cell size.
 #include "board/Goboard.h"
 
+#include "platform/gui/Dialogs.h"
+
+#include <QTimer>
+
 using namespace goboard;
 
 void TGoBoard::UpdateLayout()
@@ -18,6 +22,12 @@ void TGoBoard::UpdateLayout()
     FStoneRect = {0, 0, c, c};
     FPaint.Resize(W, H);
     FStoneImages.Clear();
+    // The stone files this cell needs are read now. One that does not load leaves the sizes below it,
+    // and its error is shown from the event loop, so this layout and the paint that made it finish.
+    if (SkinFlags & 2) {
+        if (const std::exception_ptr failure = boardskin::ReadStonesFor(c, StoneTable, StoneSizePresent))
+            QTimer::singleShot(0, this, [failure] { GuardEvent([&] { std::rethrow_exception(failure); }); });
+    }
     const int g = boardskin::LayoutStoneBitmaps(FPaint.Stones, c, (SkinFlags & 2) ? &StoneTable : nullptr,
                                                 StoneSizePresent, BlackStoneColor, WhiteStoneColor);
     if (g == 0)

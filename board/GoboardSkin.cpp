@@ -115,13 +115,14 @@ void TGoBoard::LoadSkinImages()
 
     if (SkinFlags & 2) {
         bool any = false;
-        // The stone folder is listed once rather than asked for each of its names.
-        const TFolderFiles stones(StoneFolder);
+        // The stone folder is listed once rather than asked for each of its names; the files of a size
+        // are read when a layout first needs it or a larger one.
+        const auto stones = std::make_shared<const TFolderFiles>(StoneFolder);
         for (int N = 1; N <= MaxStoneSize; ++N) {
-            if (stones.Find(boardskin::StoneFileName(N, "B")).empty())
+            if (stones->Find(boardskin::StoneFileName(N, "B")).empty())
                 continue;
             any = true;
-            StoneTable.LoadSize(stones, StoneFolder, N);
+            StoneTable.AddSize(stones, StoneFolder, N);
         }
         if (!any)
             SkinFlags &= ~2;

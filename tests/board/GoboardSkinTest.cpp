@@ -2,6 +2,7 @@
 #include "GoboardTestUtil.h"
 
 #include "platform/core/Exception.h"
+#include "platform/gui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,28 +105,65 @@ TEST_F(GoboardSkin, AMissingWhiteFileFailsAndTheHalfLoadedSizeIsNotUsed)
     WriteStone(d, 18, 'B', qRgb(10, 10, 10));
     WriteStone(d, 18, 'W', qRgb(240, 240, 240));
     WriteStone(d, 20, 'B', qRgb(10, 10, 10));
-    EXPECT_THROW(Use(d), Exception);
+    WriteStone(d, 30, 'B', qRgb(10, 10, 10));
+    WriteStone(d, 30, 'W', qRgb(240, 240, 240));
+    DialogRecorder boxes;
+    Use(d);   // the stone files are read when a layout needs them
     EXPECT_TRUE(goboard::SkinLoaded);
+    // A cell of 20 reads the sizes up to 20: the size-20 white file is missing. The board paints on
+    // with the whole sizes below it, and the loader's error is shown once, after the paint.
+    board->SetBounds(0, 0, 400, 400);
+    PaintNow(*board);
+    EXPECT_EQ(board->StoneSize(), 19);
     EXPECT_TRUE(goboard::StoneSizePresent(18));
     EXPECT_TRUE(goboard::StoneSizePresent(19));
     EXPECT_FALSE(goboard::StoneSizePresent(20));
     EXPECT_FALSE(goboard::StoneSizePresent(21));
-    // The board paints on with the whole sizes.
-    board->SetBounds(0, 0, 400, 400);
+    EXPECT_FALSE(goboard::StoneSizePresent(30));   // as if reading had stopped at the failure
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 3000));
+    EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
+    EXPECT_NE(boxes.Requests[0].Text.find("Stn20W.BMP"), std::string::npos) << boxes.Requests[0].Text;
+    board->SetBounds(0, 0, 600, 600);   // another layout: nothing read again, no second error
     PaintNow(*board);
+    QTest::qWait(30);
+    EXPECT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(board->StoneSize(), 19);
     // A skin whose only size is half loaded draws discs.
     ResetSkin();
     board = std::make_unique<TGoBoard>();
     const QString e = Dir("onlyhalf");
     WriteStone(e, 20, 'B', qRgb(10, 10, 10));
-    EXPECT_THROW(Use(e), Exception);
+    Use(e);
     board->SetBounds(0, 0, 400, 400);
     AddMoves(*board, {{4, 4}});
     board->SetMoveno(1);
     PaintNow(*board);
     EXPECT_EQ(board->StoneImages().Count(), 0);
     EXPECT_EQ(board->BackBuffer()->Pixel(80, 74), Black);   // a disc stone
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Requests.size() == 2; }, 3000));
+}
+
+TEST_F(GoboardSkin, ALayoutReadsOnlyTheSizesUpToTheOneItNeeds)
+{
+    // A broken file above the size a cell needs stays unread: nothing is reported while no layout
+    // needs that size, and a larger board then meets its error.
+    const QString d = Dir("later");
+    WriteStone(d, 20, 'B', qRgb(10, 10, 10));
+    WriteStone(d, 20, 'W', qRgb(240, 240, 240));
+    WriteStone(d, 40, 'B', qRgb(10, 10, 10));
+    WriteText(d + "/Stones/Stn40W.BMP", "not a bitmap");
+    DialogRecorder boxes;
+    Use(d);
+    board->SetBounds(0, 0, 400, 400);
+    PaintNow(*board);
+    QTest::qWait(30);
+    EXPECT_EQ(board->StoneSize(), 20);
+    EXPECT_TRUE(boxes.Requests.empty());
+    board->SetBounds(0, 0, 800, 800);   // a cell of 40
+    PaintNow(*board);
+    EXPECT_EQ(board->StoneSize(), 21);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 3000));
+    EXPECT_NE(boxes.Requests[0].Text.find("Stn40W.BMP"), std::string::npos) << boxes.Requests[0].Text;
 }
 
 TEST_F(GoboardSkin, BoardCfgColours)
