@@ -130,7 +130,9 @@ bool ParseNodeReply(int NodeID, const std::string& Reply, int Transform, TTactic
         TTacCandidate& c = Info.Candidates[k];
         c.NodeID = items.Number(row);
         point(row + 1, c.X, c.Y);
-        c.Color = Wrap(static_cast<std::int64_t>(items.Signed(row + 3)) + 1);
+        // 0 black, 1 white; any other value reads as black, as one that is no number does: a candidate
+        // of another colour code would be played as a move that places no stone.
+        c.Color = items.Signed(row + 3) == 1 ? 2 : 1;
         TransformColor(Transform, c.Color);
     });
     std::int64_t h3 = ReadList(items, h2, Info.MarkCount, [&](int k, std::int64_t row) {

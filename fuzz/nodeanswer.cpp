@@ -2,7 +2,7 @@
 // flags. Any answer reads without a crash; every transform gives the same node (ids, texts, counts),
 // with each point and colour the transform of the untransformed one, and undoing the transform gives the
 // untransformed point back. A point on the board stays on it; a pass stays a pass. No list holds more
-// than 100 entries.
+// than 100 entries, and every candidate is black or white.
 #include "fuzz/FuzzSupport.h"
 
 #include "client/TacticsInfo.h"
@@ -58,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(plain.CandidateCount == 0 && plain.MarkCount == 0 && plain.EraseCount == 0);
     for (int k = 0; k < plain.MarkCount; ++k)
         FUZZ_CHECK(plain.Marks[k].Text.compare(0, 2, "@2") == 0 && plain.Marks[k].Text.size() >= 3);
+    // Every candidate is a stone that can be played: black or white.
+    for (int k = 0; k < plain.CandidateCount; ++k)
+        FUZZ_CHECK(plain.Candidates[k].Color == 1 || plain.Candidates[k].Color == 2);
 
     for (int flags = 0; flags < 16; ++flags) {
         FUZZ_CHECK(ParseNodeReply(id, reply, flags, mapped) == usable);

@@ -224,6 +224,23 @@ TEST(NodeReply, LinesPastTheTwoHundredFiftySixthReadEmpty)
     EXPECT_EQ(far.Candidates[1].Color, 1);
 }
 
+// A candidate's colour is 0 (black) or 1 (white); any other value reads as black, so a candidate is
+// always a stone that can be played, under every transform.
+TEST(NodeReply, CandidateColoursOtherThanBlackOrWhiteReadAsBlack)
+{
+    for (const char* colour : {"2", "3", "-1", "7", "2147483647", "x", ""}) {
+        SCOPED_TRACE(colour);
+        Lines l{"NOERROR", "GETTACTICSNODE", "1,4", "1", "t", "c", "0", "2,4", "10", "0", "0", colour,
+                "11", "1", "1", "1", "0,3", "0,2"};
+        for (int flags : {0, 1}) {
+            const TTacticsInfo info = Parse(Framed(l), flags);
+            ASSERT_EQ(info.CandidateCount, 2);
+            EXPECT_EQ(info.Candidates[0].Color, flags ? 2 : 1);
+            EXPECT_EQ(info.Candidates[1].Color, flags ? 1 : 2);
+        }
+    }
+}
+
 // Every transform: a black candidate at the server's (3, 4), a mark at (1, 5) and an erased point at
 // (19, 1), seen on the user's board. Points take 4, then 8, then 2; flag 1 exchanges the colours.
 TEST(NodeReply, EveryTransformMapsPointsAndColours)
