@@ -3,10 +3,9 @@
 #include "platform/core/Cp932.h"
 #include "platform/gui/Dialogs.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -15,14 +14,48 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+
+// A name lookup runs getaddrinfo on a thread of its own (it may wait for a name server); its answer
+// goes to the socket through the event loop. Closing, reopening or destroying the socket lets go of
+// it: the thread then finds no owner and its answer is dropped.
+struct TClientSocket::TLookup {
+    std::mutex Lock;
+    TClientSocket* Owner = nullptr;   // read and cleared under Lock
+};
 
 namespace {
 
-// The resolver's code for a lookup that found nothing, as getaddrinfo reports it.
-int LookupErrorCode(const QHostInfo& info)
+// The addresses of a lookup answer, with the port; getaddrinfo's code, or 0.
+int Resolve(const std::string& host, int port, int flags, std::vector<sockaddr_storage>& addrs,
+            std::vector<socklen_t>& lens)
 {
-    return info.error() == QHostInfo::HostNotFound ? EAI_NONAME : EAI_FAIL;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = flags;
+    addrinfo* list = nullptr;
+    const std::string service = std::to_string(port);
+    int r = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+    if (r == EAI_BADFLAGS && (flags & AI_ADDRCONFIG)) {
+        hints.ai_flags &= ~AI_ADDRCONFIG;
+        r = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+    }
+    if (r != 0)
+        return r;
+    for (const addrinfo* a = list; a; a = a->ai_next) {
+        if ((a->ai_family != AF_INET && a->ai_family != AF_INET6) || a->ai_addrlen > sizeof(sockaddr_storage))
+            continue;
+        sockaddr_storage s{};
+        std::memcpy(&s, a->ai_addr, a->ai_addrlen);
+        addrs.push_back(s);
+        lens.push_back(static_cast<socklen_t>(a->ai_addrlen));
+    }
+    ::freeaddrinfo(list);
+    return addrs.empty() ? EAI_NODATA : 0;
 }
 
 std::string ErrorText(TErrorEvent kind, int code)
@@ -37,9 +70,17 @@ TClientSocket::TClientSocket(QObject* owner) : QObject(owner) {}
 
 TClientSocket::~TClientSocket()
 {
-    if (FLookupId >= 0)
-        QHostInfo::abortHostLookup(FLookupId);
+    DropLookup();
     CloseHandle();
+}
+
+void TClientSocket::DropLookup()
+{
+    if (FLookup) {
+        std::lock_guard<std::mutex> hold(FLookup->Lock);
+        FLookup->Owner = nullptr;
+    }
+    FLookup.reset();
 }
 
 void TClientSocket::Post(std::function<void()> fn)
@@ -65,56 +106,74 @@ void TClientSocket::Open()
 
     const unsigned generation = FGeneration;
     const QString host = Cp932ToQString(Host).trimmed();
-    QHostAddress numeric;
     if (host.isEmpty()) {
         Post([this] { Fail(eeLookup, EAI_NONAME); });
-    } else if (numeric.setAddress(host)) {
-        // A numeric address needs no lookup (and must not get a reverse one).
-        QHostInfo info;
-        info.setAddresses({numeric});
-        Post([this, generation, info] { LookupDone(generation, info); });
-    } else {
-        FLookupId = QHostInfo::lookupHost(host, this, [this, generation](const QHostInfo& info) {
-            GuardEvent([&] { LookupDone(generation, info); });
-        });
+        return;
+    }
+    // The port goes into the addresses; one that does not fit is refused when the lookup is done.
+    const int port = Port >= 1 && Port <= 65535 ? Port : 0;
+    // A numeric address needs no lookup (and must not get a reverse one).
+    std::vector<sockaddr_storage> addrs;
+    std::vector<socklen_t> lens;
+    if (Resolve(host.toStdString(), port, AI_NUMERICHOST, addrs, lens) == 0) {
+        std::vector<TAddress> found;
+        for (std::size_t i = 0; i < addrs.size(); ++i)
+            found.push_back({addrs[i], lens[i]});
+        Post([this, generation, found] { LookupDone(generation, 0, found); });
+        return;
+    }
+    // A name, in its ASCII form (international names as their "xn--" form).
+    const std::string name = QUrl::toAce(host).toStdString();
+    if (name.empty()) {
+        Post([this] { Fail(eeLookup, EAI_NONAME); });
+        return;
+    }
+    auto lookup = std::make_shared<TLookup>();
+    lookup->Owner = this;
+    FLookup = lookup;
+    try {
+        StartLookup(lookup, name, port, generation);
+    } catch (const std::system_error&) {   // no thread to be had now
+        DropLookup();
+        Post([this] { Fail(eeLookup, EAI_AGAIN); });
     }
 }
 
-void TClientSocket::LookupDone(unsigned generation, const QHostInfo& info)
+void TClientSocket::StartLookup(const std::shared_ptr<TLookup>& lookup, const std::string& name, int port,
+                                unsigned generation)
+{
+    std::thread([lookup, name, port, generation] {
+        std::vector<sockaddr_storage> addrs;
+        std::vector<socklen_t> lens;
+        const int error = Resolve(name, port, AI_ADDRCONFIG, addrs, lens);
+        std::vector<TAddress> found;
+        for (std::size_t i = 0; i < addrs.size(); ++i)
+            found.push_back({addrs[i], lens[i]});
+        // Under the lock the owner cannot go away while the answer is posted to it; an answer posted
+        // to a socket destroyed before it arrives is dropped by the event loop.
+        std::lock_guard<std::mutex> hold(lookup->Lock);
+        if (TClientSocket* owner = lookup->Owner)
+            QMetaObject::invokeMethod(
+                owner, [owner, generation, error, found] { GuardEvent([&] { owner->LookupDone(generation, error, found); }); },
+                Qt::QueuedConnection);
+    }).detach();
+}
+
+void TClientSocket::LookupDone(unsigned generation, int error, const std::vector<TAddress>& found)
 {
     if (generation != FGeneration || FState != TState::Lookup)
         return;
-    FLookupId = -1;
+    FLookup.reset();
     if (Port < 1 || Port > 65535) {
         // A port that does not fit would reach another service once cut to 16 bits.
         Fail(eeConnect, EINVAL);
         return;
     }
-    for (const QHostAddress& a : info.addresses()) {
-        TAddress out;
-        if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-            auto* in = reinterpret_cast<sockaddr_in*>(&out.Addr);
-            in->sin_family = AF_INET;
-            in->sin_port = htons(static_cast<uint16_t>(Port));
-            in->sin_addr.s_addr = htonl(a.toIPv4Address());
-            out.Len = sizeof(sockaddr_in);
-        } else if (a.protocol() == QAbstractSocket::IPv6Protocol) {
-            auto* in6 = reinterpret_cast<sockaddr_in6*>(&out.Addr);
-            in6->sin6_family = AF_INET6;
-            in6->sin6_port = htons(static_cast<uint16_t>(Port));
-            const Q_IPV6ADDR bytes = a.toIPv6Address();
-            std::memcpy(&in6->sin6_addr, bytes.c, 16);
-            in6->sin6_scope_id = static_cast<uint32_t>(a.scopeId().toUInt());
-            out.Len = sizeof(sockaddr_in6);
-        } else {
-            continue;
-        }
-        FAddresses.push_back(out);
-    }
-    if (FAddresses.empty()) {
-        Fail(eeLookup, info.error() == QHostInfo::NoError ? EAI_NODATA : LookupErrorCode(info));
+    if (error != 0 || found.empty()) {
+        Fail(eeLookup, error != 0 ? error : EAI_NODATA);
         return;
     }
+    FAddresses = found;
     StartConnecting(generation);
 }
 
@@ -271,10 +330,7 @@ void TClientSocket::Close()
     if (FState == TState::Idle)
         return;
     const bool live = FState == TState::Connected;
-    if (FLookupId >= 0) {
-        QHostInfo::abortHostLookup(FLookupId);
-        FLookupId = -1;
-    }
+    DropLookup();
     CloseHandle();
     FState = TState::Idle;
     FBroken = false;
@@ -286,10 +342,7 @@ void TClientSocket::Close()
 void TClientSocket::Fail(TErrorEvent kind, int code)
 {
     const bool live = FState == TState::Connected;
-    if (FLookupId >= 0) {
-        QHostInfo::abortHostLookup(FLookupId);
-        FLookupId = -1;
-    }
+    DropLookup();
     CloseHandle();
     FState = TState::Idle;
     FBroken = false;

@@ -18,12 +18,12 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <vector>
 
 class QSocketNotifier;
-class QHostInfo;
 
 enum TErrorEvent { eeGeneral, eeSend, eeReceive, eeConnect, eeDisconnect, eeLookup };
 
@@ -80,8 +80,10 @@ private:
         sockaddr_storage Addr{};
         socklen_t Len = 0;
     };
+    struct TLookup;
 
-    void LookupDone(unsigned generation, const QHostInfo& info);
+    // The addresses found for Host (getaddrinfo's code in error when none).
+    void LookupDone(unsigned generation, int error, const std::vector<TAddress>& found);
     void StartConnecting(unsigned generation);
     void TryNextAddress();
     void ConnectReady();
@@ -91,12 +93,17 @@ private:
     // Runs fn from the event loop unless the socket was closed or reopened meanwhile.
     void Post(std::function<void()> fn);
     void CloseHandle();
+    // Looks name up on a thread of its own; the answer comes to LookupDone through the event loop.
+    static void StartLookup(const std::shared_ptr<TLookup>& lookup, const std::string& name, int port,
+                            unsigned generation);
+    // Lets go of a running name lookup: its answer will find no owner.
+    void DropLookup();
 
     TState FState = TState::Idle;
     bool FBroken = false;           // a send or receive failed; the failure is told from the event loop
     unsigned FGeneration = 0;       // changes with every open and close
     int FHandle = -1;
-    int FLookupId = -1;
+    std::shared_ptr<TLookup> FLookup;   // the name lookup running on its own thread, if any
     int FSendBufferSize = 0;
     bool FConnectingRaised = false;
     int FLastError = 0;

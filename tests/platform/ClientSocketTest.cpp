@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <netdb.h>
@@ -91,6 +92,27 @@ TEST(ClientSocket, AHostNameIsLookedUp)
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Accepted() > 0; }, 5000));
     QTest::qWait(30);
     EXPECT_EQ(server.Accepted(), 1);
+}
+
+TEST(ClientSocket, ALookupLeftBehindByACloseOrTheSocketsEndRaisesNothing)
+{
+    FakeServer server;
+    {
+        Recorded r(server.Port(), "localhost");
+        r.Socket.Open();
+        r.Socket.Close();   // the lookup still runs; its answer must find no one
+        r.Socket.Open();
+        ASSERT_TRUE(r.WaitFor("connect"));
+        QTest::qWait(50);
+        EXPECT_EQ(r.Events, (std::vector<std::string>{"connecting", "connect"}));
+    }
+    for (int i = 0; i < 20; ++i) {
+        auto gone = std::make_unique<Recorded>(server.Port(), "localhost");
+        gone->Socket.Open();
+        gone.reset();   // destroyed while its name is looked up
+    }
+    QTest::qWait(200);   // the answers arrive for no one (the sanitizers would see a freed socket used)
+    EXPECT_LE(server.Accepted(), 1);
 }
 
 TEST(ClientSocket, RefusedAndUnknownHostsGiveOneErrorEventAndLeaveTheSocketInactive)
