@@ -70,22 +70,18 @@ int main(int argc, char** argv)
     SetApplicationMainForm(form.get());
 
     // The windows that start hidden are created right after the main window's first paint, so the
-    // user sees the main window without waiting for them (the index window reads its boards' skin);
-    // no click can reach the main window before it is painted. A window that is never painted gets
-    // them a moment later.
+    // user sees the main window without waiting for them (the index window reads its boards' skin).
+    // Only the main window leads to them, and no click reaches it before it is painted.
     std::unique_ptr<TFormIndex> index;   // created once, kept hidden, shown modally by the index button
     std::unique_ptr<TFormDebug> debug;   // these two: kept hidden; no command opens them
     std::unique_ptr<TExceptForm> except;
     auto createHidden = [&] {
-        if (index)
-            return;
         index = std::make_unique<TFormIndex>();
         FormIndex = index.get();
         debug = std::make_unique<TFormDebug>();
         except = std::make_unique<TExceptForm>();
     };
     AfterFirstPaint(form.get(), createHidden);
-    QTimer::singleShot(1000, form.get(), createHidden);
 
     form->show();
     return app.exec();
