@@ -297,6 +297,25 @@ void TForm1::CreateComponents()
     connect(N5, &QAction::triggered, this, [this] { GuardEvent([this] { N5Click(N5); }); });
     connect(btnSEARCHNODE, &QPushButton::clicked, this, [this] { GuardEvent([this] { btnSEARCHNODEClick(btnSEARCHNODE); }); });
     connect(mnSearch, &QAction::triggered, this, [this] { GuardEvent([this] { btnSEARCHNODEClick(mnSearch); }); });
+    connect(mnBoardClear, &QAction::triggered, this, [this] { GuardEvent([this] { mnBoardClearClick(mnBoardClear); }); });
+    connect(mnClear, &QAction::triggered, this, [this] { GuardEvent([this] { mnBoardClearClick(mnClear); }); });
+    connect(mnExit, &QAction::triggered, this, [this] { GuardEvent([this] { mnExitClick(mnExit); }); });
+    connect(mnHelp, &QAction::triggered, this, [this] { GuardEvent([this] { mnHelpClick(mnHelp); }); });
+    connect(mnAbout, &QAction::triggered, this, [this] { GuardEvent([this] { mnAboutClick(mnAbout); }); });
+    connect(N2, &QAction::triggered, this, [this] { GuardEvent([this] { N2Click(N2); }); });
+    connect(N4, &QAction::triggered, this, [this] { GuardEvent([this] { N4Click(N4); }); });
+    connect(test1, &QAction::triggered, this, [this] { GuardEvent([this] { test1Click(test1); }); });
+    connect(N7, &QAction::triggered, this, [this] { GuardEvent([this] { N7Click(N7); }); });
+    connect(btnIndex, &QPushButton::clicked, this, [this] { GuardEvent([this] { btnIndexClick(btnIndex); }); });
+    connect(btnPass, &QPushButton::clicked, this, [this] { GuardEvent([this] { btnPassClick(btnPass); }); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { GuardEvent([this] { PopupMenu1Popup(PopupMenu1); }); });
+    for (QAction* item : {mnPutBlack, mnPutWhite, mnDeleteStone})
+        connect(item, &QAction::triggered, this, [this, item] { GuardEvent([this, item] { mnPutBWClick(item); }); });
+    // "ｷｬﾝｾﾙ" only closes the menu.
+    GoBoard1->OnMouseDown = [this](TMouseButton b, int cx, int cy, int phase, int& newphase) {
+        GoBoard1MouseDown(b, cx, cy, phase, newphase);
+    };
+    GoBoard1->OnMouseMove = [this](int cx, int cy) { GoBoard1MouseMove(cx, cy); };
     GoBoard1->OnScroll = [this](QObject* s) {
         // The bar can be used only while there is more than one move to show.
         ScrollBar1->setEnabled(ScrollBar1->Max() > ScrollBar1->Min());
@@ -316,7 +335,13 @@ void TForm1::CreateComponents()
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The window's popup menu, for every place that has no menu of its own.
+    // The window's popup menu, for every place that has no menu of its own. Its stone items act on the
+    // board point the right button was pressed on; a menu opened anywhere else, or from the keyboard,
+    // has no point for them.
+    const QPoint at = GoBoard1->mapFromGlobal(event->globalPos());
+    int cx = 0, cy = 0;
+    FPopupOffBoard = event->reason() != QContextMenuEvent::Mouse || !GoBoard1->rect().contains(at) ||
+                     !GoBoard1->PointToCell(at.x(), at.y(), cx, cy);
     PopupMenu1->popup(event->globalPos());
     event->accept();
 }
@@ -367,6 +392,8 @@ void TForm1::FormCreate()
     ClientSocket1->Host = ini.ReadString("Config", "Host", "localhost");
     ClientSocket1->Port = ini.ReadInteger("Config", "Port", 6969);
     FIndexFileName = BesideProgram(ini.ReadString("Config", "IndexFileName", ChangeFileExt(GetAppFileName(), ".idx")));
+    // The host of the online help; the joseki server's own unless the settings name another.
+    FHelpHost = ini.ReadString("Config", "HelpHost", ClientSocket1->Host);
 
     // 7. Debug mode records the command line, never the password.
     if (FDebugMode) {

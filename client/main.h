@@ -134,6 +134,8 @@ public:
     int FGuestMode = 0;             // -1 before any login answer, 0 member, 1 guest
     int FPopupX = 0;
     int FPopupY = 0;
+    // The popup menu was opened off the board: its stone items have no point to act on.
+    bool FPopupOffBoard = false;
     std::unique_ptr<TIndexManager> FIndex;
     TCacheTreeNode* FCacheRoot = nullptr;         // owned; nullptr while the tree is empty
     TIndexListItem* FPendingItem = nullptr;       // borrowed from FIndex
@@ -187,6 +189,23 @@ public:
     void mnEditModeClick(QObject* Sender);
     // Debug menu "ノード検索結果を作成": the batch node-search tool, modal, freed when it closes.
     void N5Click(QObject* Sender);
+    // "盤面をクリア" of the menu and of the popup: asks, then empties the board and enters edit mode.
+    void mnBoardClearClick(QObject* Sender);
+    // "目次": the index window over the window's index; the chosen entry's moves go on the board.
+    void btnIndexClick(QObject* Sender);
+    void mnAboutClick(QObject* Sender);
+    // The online help page, opened with the desktop's browser.
+    void mnHelpClick(QObject* Sender);
+    // "終了(&X)": closes the window, which ends the program.
+    void mnExitClick(QObject* Sender);
+    // The debug menu: the communication log to the clipboard, the number of index entries, and a
+    // scrambled copy of the index file beside it (".new").
+    void N2Click(QObject* Sender);
+    void N4Click(QObject* Sender);
+    void test1Click(QObject* Sender);
+    void N7Click(QObject* Sender);
+    // The address of the online help: "http://" + the help host of KOV.ini + the page's path.
+    std::string HelpAddress() const;
 
     // --- Node answers ---
     void ParseNode(int NodeID, TTacticsInfo& Info);
@@ -202,12 +221,24 @@ public:
     int BranchMoveOffset(const TGoBoard& Board) const;
 
     // --- Board input and navigation ---
+    // A press on the board at board point (cx, cy). Edit mode: a stone entered or cycled. Result mode:
+    // the candidate there is played. The right button only remembers the point for the popup menu.
+    void GoBoard1MouseDown(TMouseButton Button, int cx, int cy, int phase, int& newphase);
+    // The pass button: the pass candidate of the grid's entry (0, 0).
+    void btnPassClick(QObject* Sender);
+    // The popup menu opens: its stone items fit the stone on the point of the last right click.
+    void PopupMenu1Popup(QObject* Sender);
+    // "黒石を置く" (tag 1), "白石を置く" (tag 2), "石を削除する" (tag 0).
+    void mnPutBWClick(QObject* Sender);
     void CutMovesAfterCurrent();
     void GoBoard1Scroll(QObject* Sender);
     // Asks for every candidate of the node, plays a lone one, and makes the node the current one.
     void FollowNode(const TTacticsInfo& Info);
 
     // --- Node texts ---
+    // The mouse over board point (cx, cy): over a candidate its title and comment, elsewhere the
+    // current node's texts; the board's cursor tells whether a click plays something.
+    void GoBoard1MouseMove(int cx, int cy);
     void ShowNodeText(const TTacticsInfo& Info);
     void ShowCandidates(const TTacticsInfo& Info);
     void LabelCandidates(const TTacticsInfo& Info);
@@ -247,6 +278,12 @@ private:
     void WriteMarks(const TTacticsInfo& Info);   // the node's marks on their points (on the board only)
 
     std::string FIndexFileName;
+    std::string FHelpHost;
+    // The offset the scroll handling last took from the drawn move numbers: the repaint of a point
+    // does not look at its number, so a change of the offset repaints the whole board.
+    int FDrawnOffset = 0;
+    // Asks for every candidate of the node and plays a lone one as the next move; true when it did.
+    bool RequestAndPlayLone(const TTacticsInfo& Info);
     bool FRefusalBoxOpen = false;
     // The search took the "NOP" path: the login answer processes the chosen index entry's stored answer.
     bool FStoredAnswerOnLogin = false;

@@ -1,9 +1,145 @@
-// The main window's board input, the scroll handling and following the joseki tree.
+// The main window's board input, the popup menu's stone items, the scroll handling and following the
+// joseki tree.
 #include "client/main.h"
 
 #include "client/CacheTree.h"
+#include "platform/core/Cp932.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Edits.h"
+#include "platform/gui/Memo.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+bool OnBoard(int X, int Y) { return X >= 1 && X <= 19 && Y >= 1 && Y <= 19; }
+
+} // namespace
+
+void TForm1::GoBoard1MouseDown(TMouseButton Button, int cx, int cy, int, int&)
+{
+    // The right button only tells the popup menu where it was opened.
+    if (Button == mbRight) {
+        FPopupX = cx;
+        FPopupY = cy;
+        return;
+    }
+
+    TMoveList& moves = GoBoard1->FMoves;
+    if (FEditMode) {
+        // Setting up the position: the moves after the one shown go first.
+        CutMovesAfterCurrent();
+        const TBoardCell cell = GoBoard1->Cells().GetCell(cx, cy);
+        TMoveInfo move;
+        if (cell.Stone == 0)
+            move = MakeMoveInfo(cx, cy, GoBoard1->NextTurn(), moves.FLastMoveno + 1, 0);
+        else if (cell.Stone == 1)
+            move = MakeMoveInfo(cx, cy, 2, cell.MoveNo, 0);   // black turns white, keeping its number
+        else
+            move = MakeMoveInfo(0, 0, 0, cell.MoveNo, 0);     // a record without a point deletes the number
+        moves.SetMove(move.MoveNo, move);
+        GoBoard1->SetMoveno(GoBoard1->LastMoveno());
+        GoBoard1->Redraw();
+        return;
+    }
+
+    // Result mode: a click plays a candidate, once every node asked for has come.
+    if (FPendingNodes->Count() > 0)
+        return;
+    const TCandidatePoint candidate = cx >= 0 && cx <= 19 && cy >= 0 && cy <= 19
+                                          ? FCandidateGrid[static_cast<std::size_t>(cx)][static_cast<std::size_t>(cy)]
+                                          : TCandidatePoint{};
+    if (candidate.NodeID <= 0) {
+        MessageDlg(SJ("現在、検索結果表示モードです。\r盤面を編集する時は、\r「盤面編集ﾓｰﾄﾞに戻る」ボタン\rをクリックしてください。"),
+                   mtConfirmation, mbOK);
+        return;
+    }
+
+    const bool pass = cx == 0;
+    const int next = GoBoard1->FMoveno + 1;
+    // The candidate that already is the next move keeps the moves after it: the line on the board goes
+    // on from its last move, and nothing of it is played twice.
+    bool lineGoesOn = false;
+    if (moves.FLastMoveno >= next) {
+        const TMoveInfo there = moves.GetMove(next);
+        const bool samePoint = pass ? there.X == PassX && there.Y == PassY : there.X == cx && there.Y == cy;
+        if (!samePoint) {
+            CutMovesAfterCurrent();
+            PruneCacheChildren(candidate.NodeID);
+        } else {
+            lineGoesOn = moves.FLastMoveno > next;
+        }
+    }
+    moves.SetMove(next, pass ? MakePassInfo(candidate.Color, next, candidate.NodeID)
+                             : MakeMoveInfo(cx, cy, candidate.Color, next, candidate.NodeID));
+    GoBoard1->SetMoveno(GoBoard1->LastMoveno());
+
+    int node = candidate.NodeID;
+    if (lineGoesOn) {
+        const int last = moves.GetMove(moves.FLastMoveno).NodeID;
+        if (last > 0)
+            node = last;
+    }
+    FCurrentNode = node;
+    FFollow = true;
+    TTacticsInfo info;
+    RequestNode(node, info);
+    if (info.NodeID > 0) {
+        ShowNodeText(info);
+        ShowCandidates(info);
+        FollowNode(info);
+    }
+    if (FPendingNodes->Count() > 0) {
+        TTacticsInfo empty;
+        ParseNode(-1, empty);
+        ShowNodeMarks(empty);
+        edTitle->SetEditText(SJ("通信中…"));
+        mmComment->SetText(std::string());
+    }
+}
+
+void TForm1::btnPassClick(QObject*)
+{
+    int newphase = 0;
+    GoBoard1MouseDown(mbLeft, 0, 0, 0, newphase);
+}
+
+void TForm1::PopupMenu1Popup(QObject*)
+{
+    // The stone items need a point of the board: a menu opened anywhere else has none.
+    if (FPopupOffBoard || !OnBoard(FPopupX, FPopupY)) {
+        FPopupX = 0;
+        FPopupY = 0;
+        mnPutBlack->setEnabled(false);
+        mnPutWhite->setEnabled(false);
+        mnDeleteStone->setEnabled(false);
+        return;
+    }
+    const int stone = GoBoard1->Cells().GetCell(FPopupX, FPopupY).Stone;
+    mnPutBlack->setEnabled(stone != 1);
+    mnPutWhite->setEnabled(stone != 2);
+    mnDeleteStone->setEnabled(stone != 0);
+}
+
+void TForm1::mnPutBWClick(QObject* Sender)
+{
+    const auto* item = qobject_cast<const QAction*>(Sender);
+    if (!item || !OnBoard(FPopupX, FPopupY))
+        return;
+    const int tag = item->data().toInt();
+    CutMovesAfterCurrent();
+    const TBoardCell cell = GoBoard1->Cells().GetCell(FPopupX, FPopupY);
+    const int x = tag == 0 ? 0 : FPopupX;
+    const int y = tag == 0 ? 0 : FPopupY;
+    // A stone keeps its number: its colour changes in place, or the number is deleted.
+    const int number = cell.Stone == 0 ? GoBoard1->LastMoveno() + 1 : cell.MoveNo;
+    GoBoard1->FMoves.SetMove(number, MakeMoveInfo(x, y, tag, number, 0));
+    GoBoard1->SetMoveno(GoBoard1->LastMoveno());
+    GoBoard1->Redraw();
+}
 
 void TForm1::CutMovesAfterCurrent()
 {
@@ -36,8 +172,13 @@ void TForm1::GoBoard1Scroll(QObject*)
                 }
             }
         }
-        GoBoard1->Redraw();
     }
+    // A point is repainted when what it shows changed, and its drawn number is not part of that: when the
+    // numbers moved, every stone is painted again.
+    const int drawn = std::max(off, 0);
+    if (drawn != FDrawnOffset)
+        GoBoard1->Redraw();
+    FDrawnOffset = drawn;
 
     const TMoveInfo shown = GoBoard1->FMoves.GetMove(GoBoard1->FMoveno);
     TTacticsInfo info;
@@ -52,24 +193,54 @@ void TForm1::GoBoard1Scroll(QObject*)
     cbNextTurn->setCurrentIndex(GoBoard1->NextTurn() == 1 ? 0 : 1);
 }
 
-void TForm1::FollowNode(const TTacticsInfo& Info)
+bool TForm1::RequestAndPlayLone(const TTacticsInfo& Info)
 {
     TTacticsInfo ignored;
     for (int k = 0; k < Info.CandidateCount; ++k)
         RequestNode(Info.Candidates[static_cast<std::size_t>(k)].NodeID, ignored);
-    bool follow = Info.CandidateCount == 1;
-    if (follow) {
-        const TTacCandidate& c = Info.Candidates[0];
-        // A lone continuation off the board (only (0, 0) is the pass) is not played, nor followed.
-        follow = c.X == 0 || (c.X >= 1 && c.X <= 19 && c.Y >= 1 && c.Y <= 19);
+    if (Info.CandidateCount != 1)
+        return false;
+    const TTacCandidate& c = Info.Candidates[0];
+    // A lone continuation off the board (only (0, 0) is the pass) is not played, nor followed.
+    if (c.X != 0 && !OnBoard(c.X, c.Y))
+        return false;
+    TMoveList& moves = GoBoard1->FMoves;
+    const int next = moves.FLastMoveno + 1;
+    moves.SetMove(next, c.X == 0 ? MakePassInfo(c.Color, next, c.NodeID) : MakeMoveInfo(c.X, c.Y, c.Color, next, c.NodeID));
+    GoBoard1->SetMoveno(GoBoard1->LastMoveno());
+    return true;
+}
+
+void TForm1::FollowNode(const TTacticsInfo& Info)
+{
+    // A line of single continuations goes on as each answer arrives (the dispatcher). An answer held
+    // already never arrives again, so such a line goes on here, as the answer's arrival would have
+    // carried it; a line that comes back to a node of its own ends there.
+    TTacticsInfo node = Info;
+    std::vector<int> seen;
+    bool stepped = false;
+    for (;;) {
+        seen.push_back(node.NodeID);
+        const bool follow = RequestAndPlayLone(node);
+        FCurrentNode = node.NodeID;
+        FFollow = follow;
+        if (!follow)
+            break;
+        TTacticsInfo next;
+        ParseNode(node.Candidates[0].NodeID, next);
+        if (next.NodeID <= 0)
+            break;   // asked for: its answer carries the line on
+        if (std::find(seen.begin(), seen.end(), next.NodeID) != seen.end()) {
+            FFollow = false;
+            break;
+        }
+        ShowCandidates(next);
+        node = next;
+        stepped = true;
     }
-    if (follow) {
-        const TTacCandidate& c = Info.Candidates[0];
-        TMoveList& moves = GoBoard1->FMoves;
-        const int next = moves.FLastMoveno + 1;
-        moves.SetMove(next, c.X == 0 ? MakePassInfo(c.Color, next, c.NodeID) : MakeMoveInfo(c.X, c.Y, c.Color, next, c.NodeID));
-        GoBoard1->SetMoveno(GoBoard1->LastMoveno());
+    if (stepped) {
+        TTacticsInfo current;
+        ParseNode(FCurrentNode, current);
+        ShowNodeText(current);
     }
-    FCurrentNode = Info.NodeID;
-    FFollow = follow;
 }

@@ -139,7 +139,11 @@ void TForm1::SearchAnswer(const TArgv& Items)
     if (info.NodeID > 0) {
         ShowCandidates(info);
         FollowNode(info);
-        ShowNodeText(info);
+        // The texts of the node the following stopped at: the found one, unless a line of continuations
+        // held already went on from it.
+        TTacticsInfo current;
+        ParseNode(FCurrentNode, current);
+        ShowNodeText(current);
     }
 }
 

@@ -154,3 +154,41 @@ void TForm1::ShowNodeText(const TTacticsInfo& Info)
     WriteMarks(Info);
     GoBoard1->Redraw();
 }
+
+void TForm1::GoBoard1MouseMove(int cx, int cy)
+{
+    if (FEditMode)
+        return;
+    if (cx < 0 || cx > 19 || cy < 0 || cy > 19)
+        return;
+    const int id = FCandidateGrid[static_cast<std::size_t>(cx)][static_cast<std::size_t>(cy)].NodeID;
+    // Only a change of the candidate under the mouse redraws anything.
+    if (id == FHoverNode)
+        return;
+    FHoverNode = id;
+    TTacticsInfo current;
+    ParseNode(FCurrentNode, current);
+    if (id == 0) {
+        GoBoard1->SetCursor(crNo);
+        ShowNodeText(current);
+        ShowCandidates(current);
+        return;
+    }
+
+    GoBoard1->SetCursor(crHandPoint);
+    TTacticsInfo candidate;
+    ParseNode(id, candidate);
+    edTitle->SetEditText(ExpandMarkup(candidate.Title, std::string()));
+    // The comment's move references read as the label the user sees on the point: a mark over the
+    // candidate's number is read without its painting prefixes.
+    std::string label = GoBoard1->Cells().GetCell(cx, cy).Label;
+    while (label.compare(0, 2, "@2") == 0 || label.compare(0, 2, "@V") == 0)
+        label.erase(0, 2);
+    std::string text = ExpandMarkup(candidate.Comment, label);
+    // Two empty lines and the hint, as lines of their own after the comment's last line.
+    if (!text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0))
+        text += "\r\n";
+    text += "\r\n\r\n" + SJ("※クリックすると次の手順が表示されます。") + "\r\n";
+    mmComment->SetText(text);
+    ShowCandidates(current);
+}

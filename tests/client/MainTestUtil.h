@@ -6,6 +6,8 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Paths.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -98,5 +100,48 @@ inline std::vector<std::string> LogStartingWith(const TForm1& f, const std::stri
             out.push_back(l);
     return out;
 }
+
+// The pixel at the middle of board point (x, y) of the main board, as the user sees the point (the
+// view symmetry applied). The board must have been painted once, so it has its layout.
+inline QPoint BoardPixel(const TForm1& f, int x, int y)
+{
+    int vx = x, vy = y;
+    f.GoBoard1->Cells().MapPoint(vx, vy);
+    const TRect r = f.GoBoard1->BoardRect();
+    const double dw = (r.Right - r.Left) / 19.0;
+    return QPoint(r.Left + static_cast<int>((vx - 0.5) * dw), r.Top + static_cast<int>((vy - 0.5) * dw));
+}
+
+// Shows the window and waits for its first paint, so the board has its layout for clicks.
+inline void ShowWindow(TForm1& f)
+{
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.GoBoard1->repaint();
+}
+
+// A left click on board point (x, y).
+inline void ClickPoint(TForm1& f, int x, int y)
+{
+    QTest::mouseClick(f.GoBoard1, Qt::LeftButton, {}, BoardPixel(f, x, y));
+}
+
+// The mouse moved onto board point (x, y).
+inline void HoverPoint(TForm1& f, int x, int y)
+{
+    QTest::mouseMove(f.GoBoard1, BoardPixel(f, x, y));
+}
+
+// A right click at a pixel of a widget of the window, as the window system gives it: the press, then
+// the request for a context menu, which goes up to the window when the widget has none of its own.
+inline void RightClickAt(QWidget* w, QPoint at)
+{
+    QTest::mousePress(w, Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &menu);
+    QTest::mouseRelease(w, Qt::RightButton, {}, at);
+}
+
+inline void RightClickPoint(TForm1& f, int x, int y) { RightClickAt(f.GoBoard1, BoardPixel(f, x, y)); }
 
 } // namespace maintest

@@ -1,0 +1,476 @@
+// Board input and the walk through the joseki tree, with real clicks at the pixels of board points and
+// the scriptable server: entering and cycling stones, the popup menu's stone items, playing candidates
+// and the pass, following single continuations, scrolling back with its renumbering, and hovering.
+#include "MainWalkTestUtil.h"
+
+#include "client/CacheTree.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+using namespace maintest;
+using namespace nodereply;
+
+namespace {
+
+const std::string CandidateHints = "\r\n" + SJ("※盤上の候補にマウスカーソルを合わせるとコメントが表示されます。") + "\r\n\r\n" +
+                                   SJ("※盤上の候補をクリックすると次の手順が表示されます。");
+const std::string HoverHint = SJ("※クリックすると次の手順が表示されます。");
+const std::string ResultModeBox =
+    SJ("現在、検索結果表示モードです。\r盤面を編集する時は、\r「盤面編集ﾓｰﾄﾞに戻る」ボタン\rをクリックしてください。");
+
+// Drags the scroll bar's thumb to a move, as the user does.
+void ScrollTo(TForm1& f, int moveno)
+{
+    f.ScrollBar1->setSliderPosition(moveno);
+}
+
+} // namespace
+
+// --- Edit mode ---
+
+TEST_F(MainWalk, AClickEntersAStoneAndFurtherClicksCycleIt)
+{
+    F->ClearBoard();
+    F->GoBoard1->SetMoveno(0);
+    ClickPoint(*F, 4, 4);
+    EXPECT_EQ(Move(1), MakeMoveInfo(4, 4, 1, 1, 0));
+    EXPECT_EQ(Stone(4, 4), 1);
+    ClickPoint(*F, 4, 4);   // black turns white, same number
+    EXPECT_EQ(Move(1), MakeMoveInfo(4, 4, 2, 1, 0));
+    EXPECT_EQ(Stone(4, 4), 2);
+    ClickPoint(*F, 4, 4);   // white goes
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 0);
+    EXPECT_EQ(Stone(4, 4), 0);
+    ClickPoint(*F, 4, 4);
+    EXPECT_EQ(Move(1), MakeMoveInfo(4, 4, 1, 1, 0));
+
+    // The colours alternate from the last move: white, then black.
+    ClickPoint(*F, 16, 16);
+    ClickPoint(*F, 16, 4);
+    EXPECT_EQ(Move(2), MakeMoveInfo(16, 16, 2, 2, 0));
+    EXPECT_EQ(Move(3), MakeMoveInfo(16, 4, 1, 3, 0));
+    EXPECT_EQ(F->GoBoard1->FMoveno, 3);
+    EXPECT_EQ(F->GoBoard1->Cells().GetCell(16, 4).Mark, 3);
+    EXPECT_EQ(F->cbNextTurn->currentIndex(), 1);
+    EXPECT_TRUE(Boxes.Requests.empty());
+}
+
+TEST_F(MainWalk, AClickWithTheBoardScrolledBackFirstDeletesTheLaterMoves)
+{
+    // The start-up position's moves 1..3, shown back to move 2: move 3 goes, the new stone is move 3.
+    ScrollTo(*F, 2);
+    EXPECT_EQ(F->GoBoard1->FMoveno, 2);
+    ClickPoint(*F, 10, 10);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 3);
+    EXPECT_EQ(Move(3), MakeMoveInfo(10, 10, 1, 3, 0));   // black after move 2 (white)
+    EXPECT_EQ(Stone(18, 4), 0);
+    EXPECT_EQ(F->GoBoard1->FMoveno, 3);
+
+    // Three back: all three moves go, and the point is empty at move 0.
+    ScrollTo(*F, 0);
+    EXPECT_EQ(Stone(17, 4), 0);   // nothing is on the board at move 0
+    ClickPoint(*F, 17, 4);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 1);
+    EXPECT_EQ(Move(1), MakeMoveInfo(17, 4, 1, 1, 0));
+}
+
+TEST_F(MainWalk, ClicksOnSetUpStonesFollowTheSetUpRules)
+{
+    F->ClearBoard();
+    F->GoBoard1->FMoves.SetMove(0, MakeMoveInfo(3, 3, 1, 0, 0));
+    F->GoBoard1->FMoves.SetMove(0, MakeMoveInfo(5, 5, 2, 0, 0));
+    F->GoBoard1->SetMoveno(0);
+    ASSERT_EQ(Stone(3, 3), 1);
+    // A black set-up stone gets a further white set-up entry at its point, which the replay cannot
+    // place on the occupied point: the stone stays black.
+    ClickPoint(*F, 3, 3);
+    EXPECT_EQ(F->GoBoard1->FMoves.Count(), 3);
+    TMoveInfo third;
+    ASSERT_TRUE(F->GoBoard1->FMoves.GetSetupMove(3, third));
+    EXPECT_EQ(third, MakeMoveInfo(3, 3, 2, 0, 0));
+    EXPECT_EQ(Stone(3, 3), 1);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 0);
+    // A white set-up stone deletes every set-up entry.
+    ClickPoint(*F, 5, 5);
+    EXPECT_EQ(F->GoBoard1->FMoves.Count(), 0);
+    EXPECT_EQ(Stone(3, 3), 0);
+}
+
+TEST_F(MainWalk, ThePopupsStoneItemsFitThePointRightClicked)
+{
+    // On the black stone of move 3: put white and delete.
+    RightClickPoint(*F, 18, 4);
+    ASSERT_TRUE(F->PopupMenu1->isVisible());
+    EXPECT_EQ(F->FPopupX, 18);
+    EXPECT_EQ(F->FPopupY, 4);
+    EXPECT_FALSE(F->mnPutBlack->isEnabled());
+    EXPECT_TRUE(F->mnPutWhite->isEnabled());
+    EXPECT_TRUE(F->mnDeleteStone->isEnabled());
+    QTest::mouseClick(F->PopupMenu1, Qt::LeftButton, {}, F->PopupMenu1->actionGeometry(F->mnPutWhite).center());
+    EXPECT_FALSE(F->PopupMenu1->isVisible());
+    EXPECT_EQ(Move(3), MakeMoveInfo(18, 4, 2, 3, 0));   // the colour changed in place
+    EXPECT_EQ(Stone(18, 4), 2);
+
+    // On a white stone: put black and delete; delete takes its number out.
+    RightClickPoint(*F, 15, 3);
+    EXPECT_TRUE(F->mnPutBlack->isEnabled());
+    EXPECT_FALSE(F->mnPutWhite->isEnabled());
+    EXPECT_TRUE(F->mnDeleteStone->isEnabled());
+    QTest::mouseClick(F->PopupMenu1, Qt::LeftButton, {}, F->PopupMenu1->actionGeometry(F->mnDeleteStone).center());
+    EXPECT_EQ(Move(2).X, 0);
+    EXPECT_EQ(Stone(15, 3), 0);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 3);
+
+    // On an empty point: both colours, no delete; the stone comes as the next move.
+    RightClickPoint(*F, 4, 16);
+    EXPECT_TRUE(F->mnPutBlack->isEnabled());
+    EXPECT_TRUE(F->mnPutWhite->isEnabled());
+    EXPECT_FALSE(F->mnDeleteStone->isEnabled());
+    QTest::mouseClick(F->PopupMenu1, Qt::LeftButton, {}, F->PopupMenu1->actionGeometry(F->mnPutBlack).center());
+    EXPECT_EQ(Move(4), MakeMoveInfo(4, 16, 1, 4, 0));
+    EXPECT_EQ(F->GoBoard1->FMoveno, 4);
+}
+
+// Opened anywhere but on a point of the board, the menu's stone items have no point to act on.
+TEST_F(MainWalk, ThePopupOpenedOffTheBoardHasNoStoneItems)
+{
+    RightClickPoint(*F, 18, 4);
+    F->PopupMenu1->close();
+    for (QWidget* where : std::initializer_list<QWidget*>{F->Panel4, F->Label2}) {
+        RightClickAt(where, QPoint(3, 3));
+        ASSERT_TRUE(F->PopupMenu1->isVisible()) << where->objectName().toStdString();
+        EXPECT_EQ(F->FPopupX, 0);
+        EXPECT_EQ(F->FPopupY, 0);
+        EXPECT_FALSE(F->mnPutBlack->isEnabled());
+        EXPECT_FALSE(F->mnPutWhite->isEnabled());
+        EXPECT_FALSE(F->mnDeleteStone->isEnabled());
+        EXPECT_TRUE(F->mnClear->isEnabled());
+        EXPECT_TRUE(F->mnSearch->isEnabled());
+        F->PopupMenu1->close();
+    }
+    // The green margin around the board is no point either.
+    int cx, cy;
+    ASSERT_FALSE(F->GoBoard1->PointToCell(0, 0, cx, cy));
+    RightClickAt(F->GoBoard1, QPoint(0, 0));
+    EXPECT_FALSE(F->mnPutBlack->isEnabled());
+    EXPECT_FALSE(F->mnDeleteStone->isEnabled());
+    F->PopupMenu1->close();
+    // Chosen anyway (the items are disabled), nothing happens.
+    F->mnPutBWClick(F->mnPutBlack);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 3);
+    EXPECT_EQ(Move(3), MakeMoveInfo(18, 4, 1, 3, 0));
+}
+
+// --- Result mode ---
+
+TEST_F(MainWalk, ACandidateIsPlayedAndItsLineFollowedToTheNextBranch)
+{
+    SearchAndSettle();
+    EXPECT_EQ(F->GoBoard1->Cursor(), crNo);
+    ClickPoint(*F, 16, 3);
+    // Played at once; its continuation asked for and played while the answers come.
+    EXPECT_EQ(Move(4), MakeMoveInfo(16, 3, 1, 4, 11));
+    EXPECT_EQ(Move(5), MakeMoveInfo(16, 2, 2, 5, 14));
+    EXPECT_EQ(Title(), SJ("通信中…"));
+    EXPECT_EQ(Comment(), "");
+    EXPECT_EQ(Label(14, 5), "");   // no marks while waiting
+    ASSERT_TRUE(Settle());
+
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 6);
+    EXPECT_EQ(F->GoBoard1->FMoveno, 6);
+    EXPECT_EQ(Move(6), MakeMoveInfo(17, 2, 1, 6, 15));
+    EXPECT_EQ(F->FCurrentNode, 15);
+    EXPECT_FALSE(F->FFollow);
+    EXPECT_EQ(Title(), SJ("分かれ"));
+    EXPECT_EQ(Comment(), SJ("どちらか\r\n\r\n次に2個の候補手があります。\r\n①：堅実\r\n②：積極的\r\n") + CandidateHints);
+    EXPECT_EQ(Label(14, 3), SJ("①"));
+    EXPECT_EQ(Label(15, 4), SJ("②"));
+    EXPECT_EQ(Label(16, 3), "");
+    EXPECT_EQ(Label(14, 5), "");
+    EXPECT_EQ(F->cbNextTurn->currentIndex(), 1);   // the first candidate is white
+    // Numbers restart after the branch of node 10: its candidate's move is 1.
+    EXPECT_EQ(Number(16, 3), 1);
+    EXPECT_EQ(Number(16, 2), 2);
+    EXPECT_EQ(Number(17, 2), 3);
+    EXPECT_LE(Number(17, 4), 0);
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"10", "11", "12", "13", "14", "15", "16", "17"}));
+    EXPECT_TRUE(Boxes.Requests.empty());
+}
+
+TEST_F(MainWalk, ThePassButtonPlaysThePassCandidate)
+{
+    SearchAndSettle();
+    ASSERT_TRUE(F->btnPass->isEnabled());
+    ASSERT_EQ(UiText(F->btnPass->text()), SJ("③手抜き"));
+    QTest::mouseClick(F->btnPass, Qt::LeftButton);
+    EXPECT_EQ(Move(4), MakePassInfo(1, 4, 13));
+    EXPECT_EQ(Move(4).X, 25);
+    EXPECT_EQ(Move(4).Y, 1);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(F->FCurrentNode, 13);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 4);
+    EXPECT_FALSE(F->btnPass->isEnabled());
+    EXPECT_EQ(UiText(F->btnPass->text()), SJ("手抜き"));
+    // The mark stands over candidate ①; candidate ② keeps its number.
+    EXPECT_EQ(Label(16, 5), "@2" + SJ("Ｂ"));
+    EXPECT_EQ(Label(14, 4), SJ("②"));
+    EXPECT_EQ(F->FCandidateGrid[16][5].NodeID, 19);
+    EXPECT_EQ(Comment(), SJ("次に2個の候補手があります。\r\n①：カカリ\r\n②：ツケ\r\n") + CandidateHints);
+    // No point is marked for a pass; white to move after it.
+    for (int x = 1; x <= 19; ++x)
+        for (int y = 1; y <= 19; ++y)
+            EXPECT_NE(F->GoBoard1->Cells().GetCell(x, y).Mark, 3);
+    EXPECT_EQ(F->cbNextTurn->currentIndex(), 1);
+}
+
+TEST_F(MainWalk, ALonePassContinuationIsPlayedAsAPass)
+{
+    SearchAndSettle();
+    ClickPoint(*F, 17, 3);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Move(4), MakeMoveInfo(17, 3, 1, 4, 12));
+    EXPECT_EQ(Move(5), MakePassInfo(2, 5, 18));
+    EXPECT_EQ(F->FCurrentNode, 18);
+    EXPECT_EQ(Title(), SJ("手抜き"));
+    EXPECT_EQ(Comment(), "\r\n\r\n" + SJ("ここまでで一段落。"));
+}
+
+TEST_F(MainWalk, AClickWithoutACandidateExplainsResultModeAndIsIgnoredWhileWaiting)
+{
+    SearchAndSettle();
+    ClickPoint(*F, 10, 10);
+    ASSERT_EQ(Boxes.Requests.size(), 1u);
+    EXPECT_EQ(Boxes.Requests[0].Text, ResultModeBox);
+    EXPECT_EQ(Boxes.Requests[0].Type, mtConfirmation);
+    EXPECT_EQ(Boxes.Requests[0].Buttons, static_cast<TMsgDlgButtons>(mbOK));
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 3);
+
+    // A stone of the position holds no candidate either.
+    ClickPoint(*F, 17, 4);
+    EXPECT_EQ(Boxes.Requests.size(), 2u);
+
+    // While a node answer is outstanding clicks do nothing, with or without a candidate.
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        Silent = {14};
+    }
+    ClickPoint(*F, 16, 3);
+    ASSERT_TRUE(Wait([&] { return F->FPendingNodes->Count() == 1 && F->FSendQueue.empty(); }));
+    ClickPoint(*F, 10, 10);
+    ClickPoint(*F, 16, 2);
+    EXPECT_EQ(Boxes.Requests.size(), 2u);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 5);
+}
+
+// Numbers restart after the last branch before the shown move, and a stone whose number changed is
+// painted again even where nothing else of it changed.
+TEST_F(MainWalk, ScrollingBackRenumbersAndRepaintsTheNumbers)
+{
+    SearchAndSettle();
+    ClickPoint(*F, 16, 3);
+    ASSERT_TRUE(Settle());
+    F->GoBoard1->Update();
+    ASSERT_EQ(Number(16, 3), 1);
+
+    // Back to move 2, before the searched position: the numbers are the moves' own again.
+    ScrollTo(*F, 2);
+    EXPECT_EQ(F->GoBoard1->FMoveno, 2);
+    EXPECT_EQ(Number(17, 4), 1);
+    EXPECT_EQ(Number(15, 3), 2);
+    EXPECT_EQ(F->FCurrentNode, -1);   // no node belongs to move 2
+    EXPECT_EQ(F->cbNextTurn->currentIndex(), 0);
+    F->GoBoard1->Update();
+    const QImage shown = F->GoBoard1->ScreenImage().copy();
+    F->GoBoard1->Redraw();
+    F->GoBoard1->Update();
+    EXPECT_TRUE(shown == F->GoBoard1->ScreenImage()) << "a stone shows an old number";
+
+    // Forward to move 5: numbered from the branch again.
+    ScrollTo(*F, 5);
+    EXPECT_EQ(Number(16, 3), 1);
+    EXPECT_EQ(Number(16, 2), 2);
+    EXPECT_EQ(F->FCurrentNode, 14);
+    F->GoBoard1->Update();
+    const QImage renumbered = F->GoBoard1->ScreenImage().copy();
+    F->GoBoard1->Redraw();
+    F->GoBoard1->Update();
+    EXPECT_TRUE(renumbered == F->GoBoard1->ScreenImage());
+
+    // Back at the searched position, another candidate: the line after it goes, with its answers.
+    ScrollTo(*F, 3);
+    EXPECT_EQ(F->FCurrentNode, 10);
+    EXPECT_EQ(Label(16, 3), SJ("①"));
+    EXPECT_EQ(Label(14, 5), "@2" + SJ("Ａ"));
+    ClickPoint(*F, 17, 3);
+    EXPECT_EQ(F->FNodeReplies->IndexOfName("11"), -1);
+    EXPECT_EQ(F->FNodeReplies->IndexOfName("14"), -1);
+    EXPECT_EQ(F->FNodeReplies->IndexOfName("15"), -1);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Move(4), MakeMoveInfo(17, 3, 1, 4, 12));
+    EXPECT_EQ(Move(5), MakePassInfo(2, 5, 18));
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 5);
+    EXPECT_EQ(Stone(16, 3), 0);
+    EXPECT_EQ(Number(17, 3), 1);
+
+    // And back to the first candidate: the subtree of its node is pruned before its line is asked for.
+    ScrollTo(*F, 3);
+    ClickPoint(*F, 16, 3);
+    ASSERT_NE(F->FCacheRoot, nullptr);
+    EXPECT_NE(TCacheTreeNode::FindNode(F->FCacheRoot, 11), nullptr);
+    EXPECT_EQ(TCacheTreeNode::FindNode(F->FCacheRoot, 14), nullptr);
+    EXPECT_EQ(TCacheTreeNode::FindNode(F->FCacheRoot, 15), nullptr);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 6);
+    EXPECT_EQ(F->FCurrentNode, 15);
+    EXPECT_EQ(Number(17, 2), 3);
+}
+
+// The candidate that already is the next move: the line on the board stays and goes on from its last
+// move; nothing is played twice.
+TEST_F(MainWalk, TheCandidateThatIsTheNextMoveKeepsTheLine)
+{
+    SearchAndSettle();
+    ClickPoint(*F, 16, 3);
+    ASSERT_TRUE(Settle());
+    const std::size_t asked = Asked().size();
+    ScrollTo(*F, 3);
+    ClickPoint(*F, 16, 3);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 6);
+    EXPECT_EQ(F->GoBoard1->FMoveno, 6);
+    EXPECT_EQ(Move(4), MakeMoveInfo(16, 3, 1, 4, 11));
+    EXPECT_EQ(Move(5), MakeMoveInfo(16, 2, 2, 5, 14));
+    EXPECT_EQ(Move(6), MakeMoveInfo(17, 2, 1, 6, 15));
+    EXPECT_EQ(Move(7).X, 0);
+    EXPECT_EQ(F->FCurrentNode, 15);
+    EXPECT_EQ(Title(), SJ("分かれ"));
+    EXPECT_EQ(Label(14, 3), SJ("①"));
+    EXPECT_EQ(Label(15, 4), SJ("②"));
+    EXPECT_EQ(Asked().size(), asked);
+    EXPECT_EQ(F->FPendingNodes->Count(), 0);
+}
+
+// A line of single continuations whose answers are held already plays itself out at once, up to the
+// next branch, as it does when the answers arrive one by one.
+TEST_F(MainWalk, ALineOfContinuationsHeldAlreadyPlaysOut)
+{
+    SearchAndSettle();
+    Receive(14);
+    Receive(15);
+    ClickPoint(*F, 16, 3);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 6);
+    EXPECT_EQ(Move(6), MakeMoveInfo(17, 2, 1, 6, 15));
+    EXPECT_EQ(F->FCurrentNode, 15);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(F->FCurrentNode, 15);
+    EXPECT_EQ(Title(), SJ("分かれ"));
+    EXPECT_EQ(Comment(), SJ("どちらか\r\n\r\n次に2個の候補手があります。\r\n①：堅実\r\n②：積極的\r\n") + CandidateHints);
+    EXPECT_EQ(Label(14, 3), SJ("①"));
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"10", "11", "12", "13", "16", "17"}));
+
+    // A line that comes back to one of its own nodes ends there.
+    F->FNodeReplies->SetValue("30", NodeAnswer(10, "", "", false, {{31, 1, 1, 0}}));
+    F->FNodeReplies->SetValue("31", NodeAnswer(30, "", "", false, {{30, 2, 2, 1}}));
+    TTacticsInfo loop;
+    F->ParseNode(30, loop);
+    F->FollowNode(loop);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 8);
+    EXPECT_EQ(Move(7), MakeMoveInfo(2, 2, 1, 7, 31));
+    EXPECT_EQ(Move(8), MakeMoveInfo(3, 3, 2, 8, 30));
+    EXPECT_FALSE(F->FFollow);
+    EXPECT_EQ(F->FCurrentNode, 31);
+}
+
+// Points off the board in a node answer: only (0, 0) is the pass; the others reach neither the grid nor
+// a label, and a lone continuation off the board is not played.
+TEST_F(MainWalk, PointsOffTheBoardAreNeverWritten)
+{
+    Tree[10] = FakeServer::Frame(NodeLines(1, "T", "", false, {{11, 30, 2, 0}, {12, 16, 2, 0}, {13, 2, -7, 0}},
+                                           {{19, 3, 65}, {16, 3, 66}}, {{-5, 2}}));
+    Tree[12] = FakeServer::Frame(NodeLines(10, "", "", false, {{18, 19, 19, 1}}));
+    SearchAndSettle();
+    EXPECT_EQ(Label(17, 3), SJ("②"));
+    EXPECT_EQ(Label(17, 4), "@2" + SJ("Ｂ"));
+    for (int x = 0; x <= 19; ++x)
+        for (int y = 0; y <= 19; ++y) {
+            if (!(x == 17 && y == 3))
+                EXPECT_EQ(F->FCandidateGrid[x][y].NodeID, 0) << x << "," << y;
+        }
+    EXPECT_FALSE(F->btnPass->isEnabled());
+    EXPECT_NE(Comment().find(SJ("①：")), std::string::npos);   // still listed in the text
+    ClickPoint(*F, 17, 3);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 4);
+    EXPECT_FALSE(F->FFollow);
+}
+
+TEST_F(MainWalk, HoveringACandidateShowsItsTextsAndTheHandCursor)
+{
+    SearchAndSettle();
+    const std::string nodeComment = Comment();
+    HoverPoint(*F, 16, 3);
+    EXPECT_EQ(F->FHoverNode, 11);
+    EXPECT_EQ(F->GoBoard1->Cursor(), crHandPoint);
+    EXPECT_EQ(F->GoBoard1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(Title(), SJ("ツケ"));
+    EXPECT_EQ(Comment(), SJ("①とツケる") + "\r\n\r\n\r\n" + HoverHint + "\r\n");
+    // The board keeps the current node's numbers and mark.
+    EXPECT_EQ(Label(16, 3), SJ("①"));
+    EXPECT_EQ(Label(14, 5), "@2" + SJ("Ａ"));
+
+    // A candidate with an empty comment: only the added lines.
+    HoverPoint(*F, 17, 3);
+    EXPECT_EQ(F->FHoverNode, 12);
+    EXPECT_EQ(Title(), SJ("ハイ"));
+    EXPECT_EQ(Comment(), "\r\n\r\n" + HoverHint + "\r\n");
+
+    // Off the candidates: the current node again, and the "no" cursor.
+    HoverPoint(*F, 10, 10);
+    EXPECT_EQ(F->FHoverNode, 0);
+    EXPECT_EQ(F->GoBoard1->Cursor(), crNo);
+    EXPECT_EQ(F->GoBoard1->cursor().shape(), Qt::ForbiddenCursor);
+    EXPECT_EQ(Title(), SJ("小目黒"));
+    EXPECT_EQ(Comment(), nodeComment);
+
+    // Moving within the same grid entry redraws nothing.
+    F->edTitle->SetEditText("x");
+    HoverPoint(*F, 11, 10);
+    EXPECT_EQ(Title(), "x");
+
+    // A candidate under a mark: its comment reads the mark's letter for the move.
+    QTest::mouseClick(F->btnPass, Qt::LeftButton);
+    ASSERT_TRUE(Settle());
+    HoverPoint(*F, 16, 5);
+    EXPECT_EQ(Comment(), SJ("Ｂのカカリ") + "\r\n\r\n\r\n" + HoverHint + "\r\n");
+
+    // Edit mode: the mouse changes nothing.
+    F->mnEditModeClick(nullptr);
+    HoverPoint(*F, 10, 10);
+    HoverPoint(*F, 16, 3);
+    EXPECT_EQ(F->GoBoard1->Cursor(), crDefault);
+    EXPECT_EQ(Title(), SJ("盤面編集モードです。"));
+}
+
+// A node with 21 candidates: "①".."⑳", the 21st without a label but listed and playable.
+TEST_F(MainWalk, TwentyOneCandidates)
+{
+    std::vector<Cand> many;
+    for (int k = 0; k < 21; ++k)
+        many.push_back({100 + k, k % 7, 6 + k / 7, 0});
+    Tree[10] = FakeServer::Frame(NodeLines(1, "T", "", false, many));
+    for (int k = 0; k < 21; ++k)
+        Tree[100 + k] = FakeServer::Frame(NodeLines(10, "n" + std::to_string(k + 1), "c", false, {}));
+    SearchAndSettle();
+    EXPECT_EQ(Label(1, 7), SJ("①"));
+    EXPECT_EQ(Label(6, 9), SJ("⑳"));
+    EXPECT_EQ(Label(7, 9), "");
+    EXPECT_EQ(F->FCandidateGrid[7][9].NodeID, 120);
+    EXPECT_NE(Comment().find(SJ("⑳：n20\r\n：n21\r\n")), std::string::npos);
+    HoverPoint(*F, 7, 9);
+    EXPECT_EQ(Title(), "n21");
+    ClickPoint(*F, 7, 9);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Move(4), MakeMoveInfo(7, 9, 1, 4, 120));
+    EXPECT_EQ(F->FCurrentNode, 120);
+}
