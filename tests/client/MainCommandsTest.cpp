@@ -297,8 +297,9 @@ TEST_F(MainCommands, MenusCarryTheirCaptions)
     };
     for (const Item& i : items) {
         EXPECT_EQ(UiText(i.action->text()), SJ(i.caption)) << i.name;
-        if (!i.action->menu())
+        if (!i.action->menu()) {
             EXPECT_EQ(i.action->objectName().toStdString(), i.name);
+        }
     }
     // The menu bar's order, the popup's order with its separators.
     std::vector<std::string> bar;

@@ -133,6 +133,19 @@ TEST_F(MainWalk, ThePopupsStoneItemsFitThePointRightClicked)
     EXPECT_EQ(F->GoBoard1->FMoveno, 4);
 }
 
+// The popup's stone items work the same in result mode: the position changes, the walk stays.
+TEST_F(MainWalk, ThePopupWorksInResultModeToo)
+{
+    SearchAndSettle();
+    RightClickPoint(*F, 4, 16);
+    EXPECT_TRUE(F->mnPutBlack->isEnabled());
+    EXPECT_FALSE(F->mnDeleteStone->isEnabled());
+    QTest::mouseClick(F->PopupMenu1, Qt::LeftButton, {}, F->PopupMenu1->actionGeometry(F->mnPutWhite).center());
+    EXPECT_EQ(Move(4), MakeMoveInfo(4, 16, 2, 4, 0));
+    EXPECT_FALSE(F->FEditMode);
+    EXPECT_EQ(F->FCurrentNode, -1);   // no node belongs to the new move
+}
+
 // Opened anywhere but on a point of the board, the menu's stone items have no point to act on.
 TEST_F(MainWalk, ThePopupOpenedOffTheBoardHasNoStoneItems)
 {
