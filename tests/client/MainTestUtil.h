@@ -126,9 +126,11 @@ inline void ClickPoint(TForm1& f, int x, int y)
     QTest::mouseClick(f.GoBoard1, Qt::LeftButton, {}, BoardPixel(f, x, y));
 }
 
-// The mouse moved onto board point (x, y).
+// The mouse moved onto board point (x, y). It comes from the board's corner, off the board's points,
+// so the move is seen even when the mouse stood on that pixel already.
 inline void HoverPoint(TForm1& f, int x, int y)
 {
+    QTest::mouseMove(f.GoBoard1, QPoint(0, 0));
     QTest::mouseMove(f.GoBoard1, BoardPixel(f, x, y));
 }
 
