@@ -6,9 +6,8 @@
 #include "index/Index.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Cp932.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/Fonts.h"
-#include "platform/gui/GuiServices.h"
 #include "tools/Debug.h"
 #include "tools/ExceptFrm.h"
 
@@ -58,10 +57,7 @@ int main(int argc, char** argv)
     if (argc > 3)
         std::memset(argv[3], 'x', std::strlen(argv[3]));
     QApplication app(argc, argv);
-    InstallGuiServices();
-    SetApplicationTitle(SJ("カドルム"));
-    // Boxes and menus in the desktop font of the program's Japanese windows.
-    QApplication::setFont(WindowFont(SJ("ＭＳ Ｐゴシック"), 12));
+    InitApplication(SJ("カドルム"));
 
     std::unique_ptr<TForm1> form;
     GuardEvent([&] { form = std::make_unique<TForm1>(); });

@@ -5,9 +5,8 @@
 // program ends.
 #include "index/Index.h"
 #include "platform/core/Cp932.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/Fonts.h"
-#include "platform/gui/GuiServices.h"
 
 #include <QApplication>
 #include <memory>
@@ -15,9 +14,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    InstallGuiServices();
-    SetApplicationTitle(SJ("カドルム"));
-    QApplication::setFont(WindowFont(SJ("ＭＳ Ｐゴシック"), 12));
+    InitApplication(SJ("カドルム"));
 
     std::unique_ptr<TFormIndex> form;
     GuardEvent([&] { form = std::make_unique<TFormIndex>(); });

@@ -1,10 +1,13 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Exception.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -150,4 +153,71 @@ TEST(Dialogs, RealBoxesAnswerWithTheButtonPressed)
     std::string value = "a";
     EXPECT_TRUE(InputQuery("c", "p", value));
     EXPECT_EQ(value, SJ("黒"));
+}
+
+namespace {
+
+// The texts of a box's push buttons, in the order of its button box.
+QStringList ButtonTexts(QWidget* box)
+{
+    QStringList texts;
+    if (auto* buttons = box->findChild<QDialogButtonBox*>())
+        for (QAbstractButton* b : buttons->buttons())
+            texts << b->text();
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+TEST(Dialogs, QtsOwnBoxesAndDialogsSpeakJapanese)
+{
+    // What the program entries load at start-up, whatever the desktop's own language.
+    ASSERT_TRUE(LoadJapaneseQtTexts()) << "qtbase_ja.qm is missing (Debian package qt6-translations-l10n)";
+    const auto jp = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    const auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+
+    QStringList texts;
+    AnswerModalBox<QMessageBox>([&](QMessageBox* box) {
+        texts = ButtonTexts(box);
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(MessageDlg("q", mtConfirmation, mbYesNoCancel), mrNo);
+    EXPECT_EQ(texts, sorted({jp("はい(&Y)"), jp("いいえ(&N)"), jp("キャンセル")}));
+
+    AnswerModalBox<QMessageBox>([&](QMessageBox* box) {
+        texts = ButtonTexts(box);
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowErrorBox("e");
+    EXPECT_EQ(texts, QStringList({QStringLiteral("OK")}));
+
+    AnswerModalBox<QInputDialog>([&](QInputDialog* dlg) {
+        texts = ButtonTexts(dlg);
+        dlg->reject();
+    });
+    std::string value;
+    EXPECT_FALSE(InputQuery("c", "p", value));
+    EXPECT_EQ(texts, sorted({QStringLiteral("OK"), jp("キャンセル")}));
+
+    // The file dialogs: their buttons and the labels of their boxes.
+    for (const bool save : {false, true}) {
+        QStringList labels;
+        AnswerModalBox<QFileDialog>([&](QFileDialog* dlg) {
+            texts = ButtonTexts(dlg);
+            for (QLabel* l : dlg->findChildren<QLabel*>())
+                if (!l->text().isEmpty())
+                    labels << l->text();
+            dlg->reject();
+        });
+        std::string name;
+        TFileDialogOptions options;
+        options.InitialDir = KOV_SOURCE_DIR;
+        EXPECT_FALSE(save ? SaveFileDialog(options, name) : OpenFileDialog(options, name));
+        EXPECT_EQ(texts, sorted({save ? jp("保存(&S)") : jp("開く(&O)"), jp("キャンセル")})) << save;
+        EXPECT_TRUE(labels.contains(jp("ファイル名(&N):")) || labels.contains(jp("ファイル名:"))) << labels.join('|').toStdString();
+    }
 }
