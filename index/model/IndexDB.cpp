@@ -18,7 +18,7 @@ namespace {
 // list's index error for index 0.
 [[noreturn]] void RaiseMissingLine()
 {
-    throw EListError("List index out of bounds (0)");
+    throw EListError::IndexOutOfBounds(0);
 }
 
 // Reads 1 to 9 decimal digits and nothing else; false for anything else (signs, blanks, longer runs).
@@ -178,7 +178,7 @@ TIndexListItem* TIndexList::AddEntry()
 void TIndexList::Delete(int Index)
 {
     if (Index < 0 || Index >= Count())
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+        throw EListError::IndexOutOfBounds(Index);
     FItems.erase(FItems.begin() + Index);
 }
 

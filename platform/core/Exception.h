@@ -10,8 +10,11 @@ public:
     const std::string Message() const { return what(); }
 };
 
-// Raised by the string lists for an index out of range, before anything is changed.
+// Raised by the lists for an index out of range, before anything is changed.
 class EListError : public Exception {
 public:
     using Exception::Exception;
+    // The error of an index out of range, in the words the user's class library used:
+    // "リストのインデックスが範囲を超えています (%d)".
+    static EListError IndexOutOfBounds(int index);
 };

@@ -38,7 +38,7 @@ int TStringList::CompareStrings(const std::string& a, const std::string& b) cons
 void TStringList::CheckIndex(int index) const
 {
     if (index < 0 || index >= Count())
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+        throw EListError::IndexOutOfBounds(index);
 }
 
 void TStringList::InsertItem(int index, const std::string& s, TObject* obj)
@@ -68,7 +68,7 @@ void TStringList::InsertObject(int index, const std::string& s, TObject* obj)
     if (FSorted)
         throw EStringListError("Operation not allowed on sorted list");
     if (index < 0 || index > Count())
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+        throw EListError::IndexOutOfBounds(index);
     InsertItem(index, s, obj);
 }
 

@@ -534,7 +534,12 @@ TEST(IndexList, LoadEntryDeletesTheLinesItRecognises)
     TStringList cutAfterAnswer;
     cutAfterAnswer.Add("1,2,3,4");
     cutAfterAnswer.Add("+a-");
-    EXPECT_THROW(list.LoadEntry(cutAfterAnswer), EListError);
+    try {
+        list.LoadEntry(cutAfterAnswer);
+        ADD_FAILURE();
+    } catch (const EListError& e) {
+        EXPECT_EQ(e.Message(), SJ("リストのインデックスが範囲を超えています (0)"));
+    }
     EXPECT_EQ(cutAfterAnswer.Count(), 0);
     EXPECT_EQ(list.Count(), 1);
 }

@@ -51,6 +51,13 @@ TEST(StringList, OrderObjectsAndIndexErrors)
     EXPECT_THROW(l.Objects(-1), EListError);
     EXPECT_THROW(l.Insert(6, "z"), EListError);
     EXPECT_EQ(l.Count(), 4);
+    // In the words the user's class library used for it.
+    try {
+        l.Strings(7);
+        ADD_FAILURE();
+    } catch (const EListError& e) {
+        EXPECT_EQ(e.Message(), SJ("リストのインデックスが範囲を超えています (7)"));
+    }
 
     l.Exchange(0, 3);
     l.Move(0, 2);
