@@ -5,6 +5,8 @@
 #include "platform/core/Cp932.h"
 #include "platform/gui/Edits.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/Mouse.h"
+#include "platform/gui/WindowBounds.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -42,7 +44,8 @@ TFormBoardMain::TFormBoardMain(QWidget* owner) : TModalForm(owner)
     setObjectName("FormBoardMain");
     setWindowTitle(Q(SJ("手順編集")));
     setFont(WindowFont(SJ("ＭＳ ゴシック"), 16));
-    resize(695, 485);
+    SetOuterSize(this, 695, 485, false);
+    CenterOnScreenWhenShown(this);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
@@ -83,7 +86,6 @@ TFormBoardMain::TFormBoardMain(QWidget* owner) : TModalForm(owner)
     }
     Button1 = new QPushButton(Q(SJ("領域変更")), pnlInfo);
     Button1->setObjectName("Button1");
-    Button1->setAutoDefault(false);
     region->addWidget(Button1, 2, 0, 1, 4);
 
     chkNumStone = new QCheckBox(Q(SJ("番号なし")), pnlInfo);
@@ -107,10 +109,8 @@ TFormBoardMain::TFormBoardMain(QWidget* owner) : TModalForm(owner)
 
     Button2 = new QPushButton(Q(SJ("閉じる")), pnlInfo);
     Button2->setObjectName("Button2");
-    Button2->setDefault(true);
     Button4 = new QPushButton(Q(SJ("最終手削除")), pnlInfo);
     Button4->setObjectName("Button4");
-    Button4->setAutoDefault(false);
     SetButtonModalResult(Button2, mrOk);
     connect(Button1, &QPushButton::clicked, this, [this] { GuardEvent([&] { Button1Click(); }); });
     connect(Button4, &QPushButton::clicked, this, [this] { GuardEvent([&] { Button4Click(); }); });
@@ -189,13 +189,9 @@ void TFormBoardMain::GoBoardMouseDown(TMouseButton Button, int cx, int cy, int, 
     if (Button == mbRight) {
         FPopupX = cx;
         FPopupY = cy;
-        // The menu opens at the point clicked and its command runs after this handler has returned.
-        const TRect area = GoBoard->BoardRect();
-        const TRect shown = GoBoard->GetShownRegion();
-        const double dw = GoBoard->CellSize();
-        const QPoint at(area.Left + static_cast<int>((cx - shown.Left + 0.5) * dw),
-                        area.Top + static_cast<int>((cy - shown.Top + 0.5) * dw));
-        PopupMenu->popup(GoBoard->mapToGlobal(at));
+        // The menu opens at the mouse pointer and its command runs after this handler has returned.
+        const TPoint at = MouseCursorPos();
+        PopupMenu->popup(QPoint(at.X, at.Y));
         return;
     }
     if (!GoBoard->InRegion(cx, cy))

@@ -15,6 +15,15 @@ public:
     QComboBox* ComboBox1;   // marks the place where the borrowed list is shown
     QPushButton* Button1;   // "削除"
     QPushButton* Button2;   // "キャンセル"
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    static constexpr int Margin = 8, ListHeight = 26, ButtonHeight = 30;
+    void LayoutControls();
 };
 
 // Hides NameDialog, shows its list box Names in DelDialog in the place of DelDialog's placeholder, runs

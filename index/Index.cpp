@@ -10,6 +10,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/WindowBounds.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 {
     auto* b = new QPushButton(Q(SJ(caption)), parent);
     b->setObjectName(name);
-    b->setAutoDefault(false);
     if (!tabStop)
         b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -50,7 +50,8 @@ TFormIndex::TFormIndex(QWidget* owner, const std::string& workFile)
     setObjectName("FormIndex");
     setWindowTitle(Q(SJ("目次")));
     setFont(WindowFont(SJ("ＭＳ ゴシック"), 16));
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(ClientWidth, ClientHeight);   // the client area; the frame comes on top
+    CenterOnScreenWhenShown(this);
 
     TabControl = new TTabControlEx(this);
     TabControl->setObjectName("TabControl");

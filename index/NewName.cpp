@@ -4,11 +4,13 @@
 #include "index/model/IndexDB.h"
 #include "platform/core/Cp932.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/WindowBounds.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -24,37 +26,57 @@ TFormNewName::TFormNewName(QWidget* owner) : TModalForm(owner)
     setObjectName("FormNewName");
     setWindowTitle(Q(SJ("新しい分類名")));
     setFont(WindowFont(SJ("ＭＳ ゴシック"), 16));
-    setFixedSize(568, 168);
     Label1 = new QLabel(Q(SJ("分類名")), this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(16, 24, 64, 24);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
     // Enter in the box confirms the dialog; it never adds the typed text to the list.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setGeometry(84, 22, 468, 28);
     Label1->setBuddy(ComboBox1);
     Button1 = new QPushButton(Q(SJ("分類追加")), this);
     Button1->setObjectName("Button1");
-    Button1->setAutoDefault(false);
-    Button1->setGeometry(84, 64, 110, 30);
     Button2 = new QPushButton(Q(SJ("分類削除")), this);
     Button2->setObjectName("Button2");
-    Button2->setAutoDefault(false);
-    Button2->setGeometry(202, 64, 110, 30);
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setDefault(true);
-    BitBtn1->setGeometry(344, 120, 100, 32);
     BitBtn2 = new QPushButton(Q(SJ("キャンセル")), this);
     BitBtn2->setObjectName("BitBtn2");
-    BitBtn2->setAutoDefault(false);
-    BitBtn2->setGeometry(452, 120, 100, 32);
     SetButtonModalResult(BitBtn1, mrOk);
     SetButtonModalResult(BitBtn2, mrCancel);
     connect(Button1, &QPushButton::clicked, this, [this] { GuardEvent([&] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { GuardEvent([&] { Button2Click(); }); });
+    SetOuterSize(this, 568, 168, true);
+    CenterOnScreenWhenShown(this);
+    LayoutControls();
+}
+
+QSize TFormNewName::minimumSizeHint() const
+{
+    return {Margin + 460, Margin + RowHeight + Gap + ButtonHeight + Gap + ButtonHeight + Margin};
+}
+
+void TFormNewName::resizeEvent(QResizeEvent* e)
+{
+    TModalForm::resizeEvent(e);
+    LayoutControls();
+}
+
+void TFormNewName::LayoutControls()
+{
+    // The name box and its two commands at the top, OK and Cancel in the bottom right corner, whatever
+    // client area the desktop's frame leaves.
+    const int w = width(), h = height();
+    const int left = 84;
+    Label1->setGeometry(Margin + 4, Margin + 2, left - Margin - 4, RowHeight - 4);
+    ComboBox1->setGeometry(left, Margin, w - left - Margin, RowHeight);
+    const int commands = Margin + RowHeight + Gap;
+    Button1->setGeometry(left, commands, 110, ButtonHeight);
+    Button2->setGeometry(left + 118, commands, 110, ButtonHeight);
+    const int bottom = std::max(h - Margin - ButtonHeight, commands + ButtonHeight + Gap);
+    BitBtn2->setGeometry(w - Margin - 100, bottom, 100, ButtonHeight);
+    BitBtn1->setGeometry(w - Margin - 208, bottom, 100, ButtonHeight);
 }
 
 int TFormNewName::Execute(std::vector<std::string>& Names, int Index)

@@ -34,4 +34,13 @@ public:
     QPushButton* Button2;
     QPushButton* BitBtn1;   // OK
     QPushButton* BitBtn2;   // Cancel
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    static constexpr int Margin = 10, Gap = 8, RowHeight = 28, ButtonHeight = 30;
+    void LayoutControls();
 };

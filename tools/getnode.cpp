@@ -12,6 +12,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Edits.h"
 #include "platform/gui/Fonts.h"
+#include "platform/gui/ModalForm.h"
 #include "platform/gui/Timer.h"
 
 #include <QGridLayout>
@@ -76,6 +77,8 @@ TFormGetNode::TFormGetNode(QWidget* owner, const std::string& settingsFile)
     setWindowTitle(QStringLiteral("FormGetNode"));
     setFont(WindowFont(SJ("ＭＳ ゴシック"), 16));
     resize(594, 480);
+    // No button of the tool is a default button: Enter in its boxes presses none.
+    UseNamedDefaultButton(this);
 
     // The connection of the tool: the password box is never saved with the other boxes.
     auto* server = new QGroupBox(Q(SJ("接続先")), this);
@@ -124,7 +127,6 @@ TFormGetNode::TFormGetNode(QWidget* owner, const std::string& settingsFile)
         QPushButton* b = *r.buttonField;
         b->setObjectName(r.button);
         b->setProperty("Tag", r.tag);
-        b->setAutoDefault(false);
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
         label->setBuddy(*r.box);
         files->addWidget(label, row, 0, 1, 2);
@@ -146,8 +148,6 @@ TFormGetNode::TFormGetNode(QWidget* owner, const std::string& settingsFile)
     Button6->setObjectName("Button6");
     Button8 = new QPushButton(Q(SJ("碁盤状態文字列を追加")), this);
     Button8->setObjectName("Button8");
-    for (QPushButton* b : {Button2, Button6, Button8})
-        b->setAutoDefault(false);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lbConState);
     bottom->addSpacing(16);

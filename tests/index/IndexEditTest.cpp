@@ -10,6 +10,7 @@
 #include "platform/core/Paths.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Edits.h"
+#include "platform/gui/Mouse.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 using namespace indextest;
@@ -203,6 +205,7 @@ TEST_F(IndexEdit, AHalfReadWorkingFileIsNeverWritten)
     WriteFile(work, broken);
     Start();
     ASSERT_EQ(Boxes(TDialogKind::Error).size(), 1u);   // the reader's error, in the default error box
+    EXPECT_EQ(Boxes(TDialogKind::Error)[0].Text, SJ("リストのインデックスが範囲を超えています (0)"));
     EXPECT_EQ(form->TabControl->TabCount(), 0);
     EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), 1);
     // Two edits of an added entry: the user is told once that the file is not written.
@@ -401,4 +404,117 @@ TEST_F(IndexEdit, TheSequenceEditorOnItsOwn)
     EXPECT_EQ(item.FMoves.GetMove(0), MakeMoveInfo(5, 5, 1, 0, 0));
     EXPECT_EQ(item.FReply, "+NOERROR\t-SEARCHNODE");   // not touched
     EXPECT_EQ(item.FBoardText, "X");
+}
+
+namespace {
+
+// The outer rectangle of a window, frame included, and that of the screen's usable area.
+QRect Outer(const QWidget* w)
+{
+    return w->frameGeometry();
+}
+
+QRect ScreenArea(const QWidget* w)
+{
+    return w->screen()->availableGeometry();
+}
+
+// True when every visible control lies wholly inside the window's client area.
+bool NothingCutOff(const QWidget* w)
+{
+    for (const QWidget* c : w->findChildren<QWidget*>())
+        if (c->isVisibleTo(w) && c->window() == w && !w->rect().contains(QRect(c->mapTo(w, QPoint(0, 0)), c->size())))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The sequence editor: Enter in its spin boxes presses no button (none is its default), its popup menu
+// opens at the mouse pointer, and it stands centred on the screen in its outer size.
+TEST_F(IndexEdit, TheSequenceEditorsKeysPopupAndPlace)
+{
+    Start();
+    TIndexListItem item;
+    item.FRegion = DefaultIndexRegion;
+    TFormBoardMain editor(form.get());
+    OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+        QApplication::processEvents();
+        EXPECT_EQ(Outer(e).size(), QSize(695, 485));
+        EXPECT_EQ(Outer(e).center(), ScreenArea(e).center());   // not on the index window
+        EXPECT_TRUE(NothingCutOff(e));
+        for (TSpinEdit* spin : {e->spinLeft, e->spinBottom}) {
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, QStringLiteral("3"));
+            QTest::keyClick(spin, Qt::Key_Return);
+            EXPECT_EQ(e->ModalResult(), mrNone);
+            EXPECT_EQ(spin->value(), 3);
+        }
+        EXPECT_EQ(e->GoBoard->FRegion, DefaultIndexRegion);   // nor "領域変更"
+
+        // A right click: the menu's corner at the pointer, not at the middle of the point clicked.
+        TGoBoard2* b = e->GoBoard;
+        const QPoint at = PointOn(b, 12, 5) + QPoint(-7, 6);
+        const QPoint pointer = b->mapToGlobal(at);
+        SetMouseCursorPos({pointer.x(), pointer.y()});
+        QTest::mouseClick(b, Qt::RightButton, {}, at);
+        EXPECT_TRUE(e->PopupMenu->isVisible());
+        EXPECT_EQ(e->PopupMenu->pos(), pointer);
+        e->PopupMenu->hide();
+        EXPECT_EQ(e->FPopupX, 12);
+        EXPECT_EQ(e->FPopupY, 5);
+
+        // The close button by its own click, not by Enter.
+        e->Button2->setFocus();
+        QTest::keyClick(e->Button2, Qt::Key_Return);
+        EXPECT_EQ(e->ModalResult(), mrOk);
+    });
+    editor.Edit(&item);
+}
+
+// The category dialogs: Enter presses OK in the category dialog, whose OK is its default button, and
+// nothing in the delete-name dialog, which has none; both stand centred on the screen in their outer
+// sizes with all their controls inside.
+TEST_F(IndexEdit, TheCategoryDialogsKeysAndPlace)
+{
+    Start();
+    std::vector<std::string> names{SJ("小目"), SJ("星")};
+    TFormNewName dialog(form.get());
+    OnNextModal<TFormNewName>([&](TFormNewName* d) {
+        QApplication::processEvents();
+        EXPECT_EQ(Outer(d).size(), QSize(568, 168));
+        EXPECT_EQ(Outer(d).center(), ScreenArea(d).center());
+        EXPECT_TRUE(NothingCutOff(d));
+        EXPECT_TRUE(d->BitBtn1->isDefault());
+        OnNextModal<TfrmDelName>([&](TfrmDelName* del) {
+            QApplication::processEvents();
+            EXPECT_EQ(Outer(del).size(), QSize(347, 116));
+            EXPECT_EQ(Outer(del).center(), ScreenArea(del).center());
+            EXPECT_TRUE(NothingCutOff(del));
+            EXPECT_EQ(d->ComboBox1->geometry(), del->ComboBox1->geometry());   // the borrowed list in its place
+            d->ComboBox1->setFocus();
+            QTest::keyClick(d->ComboBox1, Qt::Key_Return);
+            EXPECT_EQ(del->ModalResult(), mrNone);
+            del->close();
+        });
+        Click(d->Button2);
+        EXPECT_EQ(d->ComboBox1->count(), 2);
+        d->ComboBox1->setFocus();
+        QTest::keyClick(d->ComboBox1, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.Execute(names, 1), 1);
+}
+
+// As the program's main window the index window has a main window's minimise button; it stands centred
+// on the screen with its client area as designed.
+TEST_F(IndexEdit, TheMainWindowsTitleBarAndPlace)
+{
+    Start();
+    QApplication::processEvents();
+    EXPECT_EQ(form->windowType(), Qt::Window);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);   // its size is fixed
+    EXPECT_EQ(form->size(), QSize(792, 449));
+    EXPECT_EQ(Outer(form.get()).center(), ScreenArea(form.get()).center());
 }
