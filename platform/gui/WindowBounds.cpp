@@ -78,8 +78,14 @@ public:
             Apply(ExpectedFrame(FWindow));
             if (FCentred)
                 Centre();
-            // Its own frame is known once the window system has put it on the screen.
+            // Its own frame is known once the window system has framed it, by its first paint at the
+            // latest.
+            FFrameKnown = false;
             QTimer::singleShot(0, this, [this] { Correct(); });
+            break;
+        case QEvent::Paint:
+            if (!FFrameKnown)
+                QTimer::singleShot(0, this, [this] { Correct(); });
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -114,9 +120,13 @@ private:
     {
         if (FCorrecting || !FWindow->isVisible() || FWindow->isMaximized() || FWindow->isFullScreen())
             return;
+        // No frame yet: the window system has not framed the window (or draws no frames, and then the
+        // windows before it had none either).
         const TFrame frame = FrameOf(FWindow);
-        if (frame.Width > 0 || frame.Height > 0)
-            LastFrame() = frame;
+        if (frame == TFrame{})
+            return;
+        FFrameKnown = true;
+        LastFrame() = frame;
         if (frame == FFrame)
             return;
         FCorrecting = true;
@@ -144,6 +154,7 @@ private:
     bool FFixed = false;
     bool FCentred = false;
     bool FCorrecting = false;
+    bool FFrameKnown = false;
     TFrame FFrame;
 };
 
