@@ -78,14 +78,15 @@ public:
             Apply(ExpectedFrame(FWindow));
             if (FCentred)
                 Centre();
-            // Its own frame is known once the window system has framed it, by its first paint at the
-            // latest.
+            // Its own frame is known once the window manager has framed it, which it tells no widget:
+            // looked at a few times in the first second (a window system that draws no frames leaves
+            // it unknown for good).
             FFrameKnown = false;
-            QTimer::singleShot(0, this, [this] { Correct(); });
-            break;
-        case QEvent::Paint:
-            if (!FFrameKnown)
-                QTimer::singleShot(0, this, [this] { Correct(); });
+            for (int ms : {0, 20, 60, 150, 300, 600, 1000})
+                QTimer::singleShot(ms, this, [this] {
+                    if (!FFrameKnown)
+                        Correct();
+                });
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -125,12 +126,16 @@ private:
         const TFrame frame = FrameOf(FWindow);
         if (frame == TFrame{})
             return;
+        // The first frame known since the window was shown: a window placed before it had a frame
+        // was placed by its client area, so it is centred again now.
+        const bool framed = !FFrameKnown;
         FFrameKnown = true;
         LastFrame() = frame;
-        if (frame == FFrame)
+        if (frame == FFrame && !(framed && FCentred))
             return;
         FCorrecting = true;
-        Apply(frame);
+        if (frame != FFrame)
+            Apply(frame);
         if (FCentred)
             Centre();
         FCorrecting = false;
