@@ -102,6 +102,10 @@ TAtomicFile::TAtomicFile(const std::string& nativePath, int mode, const std::str
 {
     const std::string name = messageName.empty() ? Utf8ToCp932(nativePath) : messageName;
     struct stat st {};
+    // No name, or the name of a folder, is no file that can be made: said before anything is written, as
+    // the rename at the end would only fail with a write error and leave the user guessing.
+    if (FTarget.empty() || FTarget.back() == '/' || (::stat(FTarget.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+        throw EFCreateError(WithName("ファイル %s を作成できません", name), FTarget.empty() ? ENOENT : EISDIR);
     if (::lstat(FTarget.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
         if (::realpath(FTarget.c_str(), resolved) != nullptr)

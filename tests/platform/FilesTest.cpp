@@ -149,10 +149,27 @@ TEST_F(FilesTest, FailuresKeepTheOldFile)
         EXPECT_EQ(e.Message(), SJ("ファイル ") + QStringToCp932(FDir.path()) + "\\no\\x" + SJ(" を作成できません"));
     }
 
-    // A folder in the target's place: the rename fails at the commit and the folder stays.
+    // A folder in the target's place, or no name at all: no file can be made there, said at once; the
+    // folder stays and nothing is left behind.
     ASSERT_TRUE(QDir(FDir.path()).mkpath("taken/inside"));
-    EXPECT_THROW(WriteFileAtomicNative(Native("taken"), "x"), EWriteError);
+    try {
+        WriteFileAtomicNative(Native("taken"), "x");
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), SJ("ファイル ") + Native("taken") + SJ(" を作成できません"));
+    }
+    EXPECT_THROW(WriteFileAtomicNative(Native("taken") + "/", "x"), EFCreateError);
     EXPECT_TRUE(QFileInfo(FDir.filePath("taken/inside")).isDir());
+    EXPECT_EQ(Entries(), QStringList{"taken"});
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(FDir.path()));
+    try {
+        WriteFileAtomic("", "x");
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), SJ("ファイル  を作成できません"));
+    }
+    QDir::setCurrent(cwd);
     EXPECT_EQ(Entries(), QStringList{"taken"});
 }
 

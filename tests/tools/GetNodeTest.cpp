@@ -14,6 +14,7 @@
 #include "platform/gui/Timer.h"
 #include "support/FakeServer.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -381,6 +382,23 @@ TEST_F(GetNode, TheMergeWithoutAResultFileStopsWithTheOpenError)
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
     EXPECT_EQ(boxes.Requests[0].Text, SJ("ファイル ") + base + "/missing.txt" + SJ(" は開けません"));
     EXPECT_FALSE(FileExists(base + "/merged.idx"));
+}
+
+TEST_F(GetNode, AMergeIntoAFolderSaysTheFileCannotBeMade)
+{
+    ASSERT_TRUE(AppendToFile(base + "/results.txt", "0=" + FourLines(1) + "\r\n"));
+    const std::string folder = base + "/merged.idx";
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+    form->edDstIdx->SetEditText(indexFile);
+    form->edSearchResult->SetEditText(base + "/results.txt");
+    form->edMargeSaveFile->SetEditText(folder);
+    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    ASSERT_EQ(boxes.Requests.size(), 1u);
+    EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
+    EXPECT_EQ(boxes.Requests[0].Text, SJ("ファイル ") + folder + SJ(" を作成できません"));
+    // Nothing is left behind.
+    EXPECT_EQ(QDir(QString::fromStdString(base)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"results.txt", "x.idx"}));
 }
 
 TEST_F(GetNode, TheRewriteWritesAPlainCopyAndScramblesTheFile)
