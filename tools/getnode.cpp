@@ -55,15 +55,16 @@ TStringList AnswerLines(const std::string& text)
     return lines;
 }
 
-// Whether the index file was read to its end; otherwise tells the user that nothing is written.
-bool LoadedWhole(const TIndexManager& index, const std::string& fileName)
+// Whether the index file was read to its end; otherwise tells the user so, with what is not done.
+bool LoadedWhole(const TIndexManager& index, const std::string& fileName, const char* notDone)
 {
     if (!index.LoadIncomplete())
         return true;
-    MessageDlg(Format1(SJ("目次ファイル %s を最後まで読めませんでした。ファイルは書き込みません。"), fileName),
-               mtError, mbOKOnly);
+    MessageDlg(Format1(SJ("目次ファイル %s を最後まで読めませんでした。"), fileName) + SJ(notDone), mtError, mbOKOnly);
     return false;
 }
+
+constexpr const char* NothingWritten = "ファイルは書き込みません。";
 
 } // namespace
 
@@ -233,8 +234,13 @@ void TFormGetNode::Button2Click()
                    mtError, mbOKOnly);
         return;
     }
+    // A run over part of an index would end with "完了！！" as if every entry had been asked about.
+    auto index = std::make_unique<TIndexManager>();
+    index->LoadFromFile(indexName);
+    if (!LoadedWhole(*index, indexName, "検索を開始しません。"))
+        return;
+    FIndex = std::move(index);
     FUnstored = 0;
-    FIndex->LoadFromFile(indexName);
     ClientSocket->Host = edHost->EditText();
     ClientSocket->Port = edPort->value();
     ClientSocket->Open();
@@ -348,7 +354,7 @@ void TFormGetNode::Button6Click()
     const std::string resultName = edSearchResult->EditText();
     TIndexManager index;
     index.LoadFromFile(indexName);
-    if (!LoadedWhole(index, indexName))
+    if (!LoadedWhole(index, indexName, NothingWritten))
         return;
     std::string bytes;
     if (ReadWholeFile(resultName, bytes) != TReadResult::Ok)
@@ -382,7 +388,7 @@ void TFormGetNode::Button8Click()
     const std::string indexName = edIndexFileName->EditText();
     TIndexManager index;
     index.LoadFromFile(indexName);
-    if (!LoadedWhole(index, indexName))
+    if (!LoadedWhole(index, indexName, NothingWritten))
         return;
     index.SaveToFile(indexName + ".dec", false);
     index.SaveToFile(indexName, true);

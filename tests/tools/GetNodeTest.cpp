@@ -217,6 +217,33 @@ TEST_F(GetNode, TheResultFileMayNotBeTheIndexFile)
     EXPECT_EQ(ReadFile(indexFile), before);
 }
 
+TEST_F(GetNode, ARunDoesNotStartOnAnIndexThatCouldNotBeReadToItsEnd)
+{
+    // A section cut short after its region line stops the reader with an error; a folder cannot be read.
+    const std::string broken = base + "/broken.idx";
+    ASSERT_TRUE(AppendToFile(broken, "[A]\r\n9,1,19,11\r\n\r\nBoard=DD,\r\nDD,B1,1,0\r\n[B]\r\n9,1,19,11\r\n"));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(base + "/folder.idx")));
+    form->show();
+    for (const std::string& index : {broken, base + "/folder.idx"}) {
+        SCOPED_TRACE(index);
+        boxes.Requests.clear();
+        ASSERT_TRUE(AppendToFile(resultFile, "0=kept\r\n"));
+        form->edIndexFileName->SetEditText(index);
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QTest::qWait(300);
+        ASSERT_EQ(boxes.Requests.size(), 1u);
+        EXPECT_EQ(boxes.Requests[0].Type, mtError);
+        EXPECT_EQ(server.Accepted(), 0);
+        EXPECT_FALSE(form->ClientSocket->Active());
+        EXPECT_EQ(ReadFile(resultFile), "0=kept\r\n");   // the old results stay
+        EXPECT_EQ(form->Index().TotalCount(), 0);
+        ASSERT_TRUE(DeleteFile(resultFile));
+    }
+    // The folder read as nothing at all: the box names it.
+    EXPECT_EQ(boxes.Requests[0].Text, SJ("目次ファイル ") + base + "/folder.idx" +
+                                          SJ(" を最後まで読めませんでした。検索を開始しません。"));
+}
+
 TEST_F(GetNode, AServerThatDropsTheConnectionMidRunStopsTheRun)
 {
     server.SetResponder([this](const FakeServer::TRequest& r) -> std::string {
