@@ -21,6 +21,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* utf8Capti
 {
     auto* b = new QPushButton(Cp932ToQString(SJ(utf8Caption)), parent);
     b->setObjectName(name);
+    // The style's own margin leaves a long caption such as "mapファイル表示" touching the button's edges.
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
     return b;
 }
 

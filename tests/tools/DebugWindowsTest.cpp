@@ -140,6 +140,14 @@ TEST_F(MapViewer, OffsetsCountDoubleByteCharactersAndLineBreaksAsBytes)
     EXPECT_EQ(frame.edFileName->EditText(), "");
 }
 
+TEST_F(MapViewer, ButtonCaptionsKeepARoomyMarginToTheirEdges)
+{
+    for (QPushButton* b : {frame.Button1, frame.Button2, frame.btnFile}) {
+        const int text = b->fontMetrics().horizontalAdvance(b->text());
+        EXPECT_GE(b->width(), text + 24) << b->text().toStdString();
+    }
+}
+
 TEST_F(MapViewer, OpensTheProgramsMapFileWithItsProgram)
 {
     EXPECT_EQ(TExceptionSearchFrame::MapFileName(), ChangeFileExt(GetAppFileName(), ".map"));
