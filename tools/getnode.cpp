@@ -359,8 +359,14 @@ void TFormGetNode::Button6Click()
     std::string bytes;
     if (ReadWholeFile(resultName, bytes) != TReadResult::Ok)
         throw EFOpenError(FOpenErrorMessage(resultName));
+    MergeSearchResults(index, bytes);
+    index.SaveToFile(edMargeSaveFile->EditText(), false);
+}
+
+void MergeSearchResults(TIndexManager& Index, const std::string& ResultText)
+{
     TStringList results;
-    results.SetText(bytes);
+    results.SetText(ResultText);
 
     // The first line of each entry index counts.
     std::unordered_map<std::string, std::string> answers;
@@ -371,16 +377,17 @@ void TFormGetNode::Button6Click()
             answers.emplace(line.substr(0, eq), line.substr(eq + 1));
     }
     // From the last entry to the first, so removing one never moves an entry still to be visited.
-    for (int i = index.TotalCount() - 1; i >= 0; --i) {
-        TIndexListItem* item = index.GetItem(i);
+    for (int i = Index.TotalCount() - 1; i >= 0; --i) {
+        TIndexListItem* item = Index.GetItem(i);
         const auto it = answers.find(std::to_string(i));
         const std::string answer = it == answers.end() ? std::string() : it->second;
-        if (CountArgs(answer, "\t\t") > 3)
+        // The server lies outside the program: an answer the index file could not carry would be lost
+        // or misread when the merged file is read again, so it counts as no answer.
+        if (CountArgs(answer, "\t\t") > 3 && StoredAnswerError(answer).empty())
             item->FReply = answer;
         else
-            index.RemoveItem(item);
+            Index.RemoveItem(item);
     }
-    index.SaveToFile(edMargeSaveFile->EditText(), false);
 }
 
 void TFormGetNode::Button8Click()

@@ -25,6 +25,13 @@ class TIndexManager;
 class TSpinEdit;
 class TTimer;
 
+// The merge of "集計結果をマージ", without the files: every entry of Index takes as its stored answer the text
+// after "=" of the first line of ResultText (the whole text of a result file) whose text before its first
+// "=" is the entry's global index in decimal. An answer of more than 3 TAB-separated fields that the index
+// file carries (StoredAnswerError) is usable; an entry without a usable answer, or without a line, is
+// removed. Categories stay, even when they lose every entry.
+void MergeSearchResults(TIndexManager& Index, const std::string& ResultText);
+
 class TFormGetNode : public QDialog {
     Q_OBJECT
 public:

@@ -98,6 +98,22 @@ std::string CategoryNameError(std::string_view Name)
     return std::string();
 }
 
+std::string StoredAnswerError(std::string_view Reply)
+{
+    if (Reply.empty())
+        return std::string();   // no answer: the writer's empty line
+    // The reader looks at bytes, and none of these bytes can be the second byte of a double-byte
+    // character, so no character boundary matters here.
+    if (Reply.find_first_of("\r\n") != std::string_view::npos)
+        return SJ("保存済みの回答に改行は使えません");
+    if (Reply.find('+') == std::string_view::npos || Reply.find('-') == std::string_view::npos)
+        return SJ("保存済みの回答には「+」と「-」の両方が要ります");
+    std::string_view name;
+    if (IsSectionLine(Reply, name))
+        return SJ("保存済みの回答が「[」で始まり最初の「]」で終わるため、分類の見出しとして読まれます");
+    return std::string();
+}
+
 std::string FoldCategoryName(std::string_view Name)
 {
     std::string key(Name);
@@ -437,11 +453,17 @@ void TIndexManager::SaveToFile(const std::string& FileName, bool Scramble) const
         if (!error.empty())
             throw EIndexNameError(error);
         const TIndexList* list = CategoryAt(i);
-        for (int k = 0; k < list->Count(); ++k)
-            if (list->GetItem(k)->FMoves.FLastMoveno > MaxIndexMoveNo)
+        for (int k = 0; k < list->Count(); ++k) {
+            const TIndexListItem* item = list->GetItem(k);
+            if (item->FMoves.FLastMoveno > MaxIndexMoveNo)
                 throw Exception(SJ("手数が ") + std::to_string(MaxIndexMoveNo) +
                                 SJ(" を超える手順は索引ファイルに保存できません（分類 ") + FCategories->Strings(i) +
                                 SJ("）"));
+            error = StoredAnswerError(item->FReply);
+            if (!error.empty())
+                throw EIndexReplyError(SJ("分類 ") + FCategories->Strings(i) + SJ(" の ") + std::to_string(k + 1) +
+                                       SJ(" 番目の手順の回答は索引ファイルに保存できません（") + error + SJ("）"));
+        }
     }
 
     // Written as a stream: lines gather in a piece of bounded size, which is scrambled (the scrambler

@@ -37,6 +37,19 @@ public:
 // such as ゾ, 転 and 江), ":", CR or LF. The empty name is no name at all.
 std::string CategoryNameError(std::string_view Name);
 
+// A stored answer that the index file could not carry: it would not read back as the same answer.
+class EIndexReplyError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Empty when Reply is a stored answer the index file carries and reads back as it is (the empty text, no
+// answer at all, included); otherwise the message (code page 932) that says what is in the way. The
+// reader takes the line after the region as the stored answer only when it holds a "+" and a "-", a line
+// ends at CR or LF, and a line that begins with "[" and whose first "]" byte is its last byte is a section
+// header: so an answer must hold both markers, no CR or LF, and must not have the header's shape.
+std::string StoredAnswerError(std::string_view Reply);
+
 // The region of a new entry and of the index window's boards: columns 9..19, rows 1..11.
 constexpr TRect DefaultIndexRegion{9, 1, 19, 11};
 
@@ -56,7 +69,9 @@ public:
 
     TMoveList FMoves;                     // set-up entries, then numbered moves ascending
     TRect FRegion = DefaultIndexRegion;   // board points, bounds inclusive; clamped by the board, not here
-    std::string FReply;                   // stored answer, lines joined by TAB; empty when none
+    std::string FReply;                   // stored answer, lines joined by TAB; empty when none. One
+                                          // that would not read back (StoredAnswerError) is refused by
+                                          // the save
     // The "Board=" text as read from the file; empty for an entry not read from a file or whose line was
     // not recognised. Never recomputed in memory: it changes only when the index is saved and read again.
     std::string FBoardText;
@@ -111,8 +126,9 @@ public:
     void LoadFromFile(const std::string& FileName);
     // Writes the index, scrambled as a whole when Scramble is true, by the atomic file write (a failed
     // save leaves the old file), as a stream: the memory it takes does not grow with the index. A
-    // category name the file could not carry raises EIndexNameError, and an entry numbered above
-    // MaxIndexMoveNo raises Exception, before anything is written. Errors propagate; the index is
+    // category name the file could not carry raises EIndexNameError, a stored answer it could not carry
+    // (StoredAnswerError) raises EIndexReplyError, and an entry numbered above MaxIndexMoveNo raises
+    // Exception, before anything is written. Errors propagate; the index is
     // unchanged.
     void SaveToFile(const std::string& FileName, bool Scramble) const;
 

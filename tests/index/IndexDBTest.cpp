@@ -448,6 +448,86 @@ TEST_F(IndexFile, EveryAcceptedNameReadsBackAndEveryRefusedOneWouldNot)
     }
 }
 
+// A stored answer is the line after the region, recognised by holding a "+" and a "-". One the file
+// could not carry is refused by the save before the file is touched: written as it was, an answer
+// without "-" was lost on reading (and the "Board=" text with it), one holding a line break came back
+// cut, and one shaped like "[...]" came back as a new category that swallowed the entry's lines.
+TEST_F(IndexFile, StoredAnswersThatWouldNotReadBackAreRefusedAtSave)
+{
+    const std::string path = Write("old.idx", Fixture());
+    for (const std::string& bad : {std::string("+NOERROR\t+SEARCHNODE\t+0\t+100"), std::string("-NOERROR\t-0"),
+                                    std::string("+NOERROR\r\n-0"), std::string("+NOERROR\n-0"),
+                                    std::string("+NOERROR\r-0"), std::string("[+NOERROR\t+SEARCHNODE\t-0]"),
+                                    std::string("[+-]"), std::string("x")}) {
+        TIndexManager index;
+        TIndexListItem* item = index.FindOrAddCategory("A")->AddEntry();
+        item->FMoves.SetMove(1, MakeMoveInfo(4, 4, 1, 1, 0));
+        item->FReply = bad;
+        EXPECT_FALSE(StoredAnswerError(bad).empty()) << testing::PrintToString(bad);
+        EXPECT_THROW(index.SaveToFile(path, false), EIndexReplyError) << testing::PrintToString(bad);
+        EXPECT_EQ(LoadTextFromFile(path), Fixture()) << testing::PrintToString(bad);
+    }
+    TIndexManager index;
+    index.FindOrAddCategory("A")->AddEntry()->FReply = Answer;
+    index.FindOrAddCategory("A")->AddEntry()->FReply = "+NOERROR\t+0";
+    try {
+        index.SaveToFile(path, true);
+        ADD_FAILURE() << "saved";
+    } catch (const EIndexReplyError& e) {
+        EXPECT_EQ(e.Message(), SJ("分類 A の 2 番目の手順の回答は索引ファイルに保存できません（保存済みの回答には「+」と「-」の"
+                                  "両方が要ります）"));
+    }
+    EXPECT_EQ(StoredAnswerError("a\nb-+"), SJ("保存済みの回答に改行は使えません"));
+    EXPECT_EQ(StoredAnswerError(""), "");   // no answer at all
+    // Near misses that do read back: a "]" that is not the first, "[" not first, a "-" before the "+".
+    for (const std::string& good : {std::string("[+a]-b]"), std::string("x[+a-b]"), std::string("[+a-b"),
+                                     std::string("-a+"), std::string("+-"), std::string("+NOERROR\t-0\t")}) {
+        TIndexManager index;
+        TIndexListItem* item = index.FindOrAddCategory("A")->AddEntry();
+        item->FMoves.SetMove(1, MakeMoveInfo(4, 4, 1, 1, 0));
+        item->FReply = good;
+        index.SaveToFile(path, false);
+        TIndexManager back;
+        back.LoadFromFile(path);
+        EXPECT_FALSE(back.LoadIncomplete());
+        ASSERT_EQ(Names(back), std::vector<std::string>{"A"}) << testing::PrintToString(good);
+        ASSERT_EQ(back.TotalCount(), 1);
+        EXPECT_EQ(back.GetItem(0)->FReply, good);
+        EXPECT_EQ(back.GetItem(0)->FBoardText, "DD,");
+    }
+}
+
+// The rule is exact over every answer of up to four characters made of the bytes that matter: an answer
+// is accepted exactly when, written by hand as the answer line of an entry, it reads back as itself.
+TEST_F(IndexFile, EveryAcceptedAnswerReadsBackAndEveryRefusedOneWouldNot)
+{
+    const std::string alphabet = std::string("+-[]\r\n\ta") + '\x83';   // 0x83: a lead byte
+    std::vector<std::string> answers{""};
+    for (std::size_t from = 0, length = 1; length <= 4; ++length) {
+        const std::size_t to = answers.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (char c : alphabet)
+                answers.push_back(answers[i] + c);
+        from = to;
+    }
+    const std::string path = PathOf("one.idx");
+    int accepted = 0;
+    for (const std::string& answer : answers) {
+        SaveTextToFile(path, "[A]\r\n9,1,19,11\r\n" + answer + "\r\nBoard=DD,\r\nDD,B1,1,0\r\n");
+        TIndexManager one;
+        try {
+            one.LoadFromFile(path);
+        } catch (const EListError&) {
+        }
+        const bool readsBack = !one.LoadIncomplete() && Names(one) == std::vector<std::string>{"A"} &&
+                               one.TotalCount() == 1 && one.GetItem(0)->FReply == answer &&
+                               one.GetItem(0)->FMoves.FLastMoveno == 1;
+        EXPECT_EQ(StoredAnswerError(answer).empty(), readsBack) << testing::PrintToString(answer);
+        accepted += readsBack ? 1 : 0;
+    }
+    EXPECT_GT(accepted, 100);
+}
+
 TEST(IndexManager, GlobalIndexAndRemoval)
 {
     TIndexManager index;

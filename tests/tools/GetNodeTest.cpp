@@ -399,6 +399,32 @@ TEST_F(GetNode, TheMergeKeepsEntriesWithAUsableAnswerAndDropsTheRest)
     EXPECT_EQ(plain.substr(0, 3), "[A]");
 }
 
+// An answer of more than three fields that the index file could not carry is no usable answer: its entry
+// is dropped like the others, and the merged file reads back whole. Kept, the first two came back
+// without their answer and "Board=" text, and the third as a new category.
+TEST_F(GetNode, TheMergeDropsAnswersThatWouldNotReadBack)
+{
+    const std::string results = base + "/results.txt";
+    ASSERT_TRUE(AppendToFile(results, "0=+NOERROR\t+SEARCHNODE\t+0\t+100\r\n"      // no "-"
+                                      "1=-NOERROR\t-SEARCHNODE\t-0\t-101\r\n"      // no "+"
+                                      "2=[+NOERROR\t+SEARCHNODE\t+0\t-102]\r\n"    // a header line
+                                      "3=" + FourLines(103) + "\r\n"));
+    form->edDstIdx->SetEditText(indexFile);
+    form->edSearchResult->SetEditText(results);
+    form->edMargeSaveFile->SetEditText(base + "/merged.idx");
+    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    EXPECT_TRUE(boxes.Requests.empty());
+
+    TIndexManager merged;
+    merged.LoadFromFile(base + "/merged.idx");
+    EXPECT_FALSE(merged.LoadIncomplete());
+    ASSERT_EQ(merged.CategoryCount(), 2);
+    EXPECT_EQ(merged.Categories().Strings(1), "B");
+    ASSERT_EQ(merged.TotalCount(), 1);
+    EXPECT_EQ(merged.GetItem(0)->FReply, FourLines(103));
+    EXPECT_EQ(merged.GetItem(0)->FBoardText, "PD,CC");
+}
+
 TEST_F(GetNode, TheMergeWithoutAResultFileStopsWithTheOpenError)
 {
     form->edDstIdx->SetEditText(indexFile);
