@@ -510,10 +510,13 @@ TEST_F(IndexFile, EveryAcceptedAnswerReadsBackAndEveryRefusedOneWouldNot)
                 answers.push_back(answers[i] + c);
         from = to;
     }
+    // One file written plainly over and over: a flushed write each time, or a new file each time in one
+    // folder, makes the thousands of rounds slow.
     const std::string path = PathOf("one.idx");
     int accepted = 0;
     for (const std::string& answer : answers) {
-        SaveTextToFile(path, "[A]\r\n9,1,19,11\r\n" + answer + "\r\nBoard=DD,\r\nDD,B1,1,0\r\n");
+        DeleteFile(path);
+        ASSERT_TRUE(AppendToFile(path, "[A]\r\n9,1,19,11\r\n" + answer + "\r\nBoard=DD,\r\nDD,B1,1,0\r\n"));
         TIndexManager one;
         try {
             one.LoadFromFile(path);
