@@ -318,7 +318,7 @@ void TForm1::CreateComponents()
     GoBoard1->OnMouseMove = [this](int cx, int cy) { GoBoard1MouseMove(cx, cy); };
     GoBoard1->OnScroll = [this](QObject* s) {
         // The bar can be used only while there is more than one move to show.
-        ScrollBar1->setEnabled(ScrollBar1->Max() > ScrollBar1->Min());
+        EnableControl(ScrollBar1, ScrollBar1->Max() > ScrollBar1->Min());
         GoBoard1Scroll(s);
     };
 
@@ -344,6 +344,13 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
                      !GoBoard1->PointToCell(at.x(), at.y(), cx, cy);
     PopupMenu1->popup(event->globalPos());
     event->accept();
+}
+
+void TForm1::EnableControl(QWidget* Control, bool Enabled)
+{
+    if (!Enabled && focusWidget() == Control)
+        GoBoard1->setFocus(Qt::OtherFocusReason);
+    Control->setEnabled(Enabled);
 }
 
 void TForm1::ApplyWindowRect(int Left, int Top, int Width, int Height)
@@ -418,7 +425,7 @@ void TForm1::FormCreate()
     }
     FIndexAvailable = loaded && FIndex->TotalCount() >= 1;
     if (!FIndexAvailable)
-        btnIndex->setEnabled(false);
+        EnableControl(btnIndex, false);
 
     // 10. The connection's state and the lists.
     FLastActivity = Now();

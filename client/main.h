@@ -274,6 +274,10 @@ private:
     // Asks again (through the queue) for the current node and its candidates that are neither stored
     // nor pending.
     void RequestMissingNodes();
+    // Enables or disables a control of the window. A control that holds the focus hands it to the board
+    // as it is disabled, where the user goes on; left to itself the focus would pass to the next control
+    // that takes it, the title box, whose caret invites typing over the node's title.
+    void EnableControl(QWidget* Control, bool Enabled);
     void SetCellLabel(int X, int Y, const std::string& Label);
     void WriteMarks(const TTacticsInfo& Info);   // the node's marks on their points (on the board only)
 

@@ -20,13 +20,13 @@
 
 void TForm1::mnEditModeClick(QObject*)
 {
-    btnIndex->setEnabled(FIndexAvailable);
+    EnableControl(btnIndex, FIndexAvailable);
     FEditMode = true;
     btnSEARCHNODE->setText(Cp932ToQString(SJ("この盤面を検索する")));
     btnSEARCHNODE->setEnabled(true);
     mnSearch->setText(btnSEARCHNODE->text());
     cbNextTurn->setEnabled(true);
-    btnPass->setEnabled(false);
+    EnableControl(btnPass, false);
     btnPass->setText(Cp932ToQString(SJ("手抜き")));
     GoBoard1->SetCursor(crDefault);
     SetActivityStatus(SJ("盤面編集モードです。検索する盤面の設定が終わったら、[この盤面を検索する]ボタンを押してください。"));

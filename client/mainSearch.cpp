@@ -198,9 +198,9 @@ void TForm1::btnSEARCHNODEClick(QObject*)
         mnEditModeClick(nullptr);
         return;
     }
-    btnSEARCHNODE->setEnabled(false);
+    EnableControl(btnSEARCHNODE, false);
     FEditMode = false;
-    btnIndex->setEnabled(false);
+    EnableControl(btnIndex, false);
     GoBoard1->SetCursor(crNo);
     SetActivityStatus(SJ("検索中…"));
     CutMovesAfterCurrent();
@@ -215,7 +215,7 @@ void TForm1::btnSEARCHNODEClick(QObject*)
     const std::string side = std::to_string(cbNextTurn->currentIndex());
     btnSEARCHNODE->setText(Cp932ToQString(SJ("盤面編集ﾓｰﾄﾞに戻る")));
     mnSearch->setText(btnSEARCHNODE->text());
-    cbNextTurn->setEnabled(false);
+    EnableControl(cbNextTurn, false);
 
     FStoredAnswerOnLogin = false;
     if (FPendingItem && FPendingItem->FBoardText == board) {

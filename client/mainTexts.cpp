@@ -56,7 +56,7 @@ void TForm1::ShowCandidates(const TTacticsInfo& Info)
             FCandidateGrid[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].NodeID = 0;
         }
     btnPass->setText(Cp932ToQString(SJ("手抜き")));
-    btnPass->setEnabled(false);
+    EnableControl(btnPass, false);
     if (Info.CandidateCount > 1) {
         for (int k = 1; k <= Info.CandidateCount; ++k) {
             const TTacCandidate& c = Info.Candidates[static_cast<std::size_t>(k - 1)];

@@ -121,6 +121,34 @@ TEST_F(MainCommands, EveryControlFollowsTheMode)
     }
 }
 
+// A control that holds the focus and is disabled by a command hands the focus to the board, where the
+// user goes on: never to the title box, whose caret would invite typing over the node's title.
+TEST_F(MainCommands, TheFocusOfADisabledControlGoesToTheBoard)
+{
+    F->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(F.get()));
+    // Each control the search disables, holding the focus as Enter starts the search.
+    for (QWidget* w : std::vector<QWidget*>{F->btnSEARCHNODE, F->cbNextTurn, F->btnIndex}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        QTest::keyClick(w, Qt::Key_Return);
+        ASSERT_FALSE(F->FEditMode);
+        EXPECT_EQ(QApplication::focusWidget(), F->GoBoard1);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(QApplication::focusWidget(), F->GoBoard1);
+        F->mnEditMode->trigger();
+    }
+    // The pass button, disabled once its pass is played.
+    Search();
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(F->btnPass->isEnabled());
+    QTest::mouseClick(F->btnPass, Qt::LeftButton);
+    ASSERT_FALSE(F->btnPass->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), F->GoBoard1);
+    EXPECT_FALSE(F->edTitle->hasFocus());
+}
+
 // The shown move's node is still stored while edit mode shows the last move: its numbers, mark and
 // pass button stay until the board's points are next rebuilt; the texts are the edit-mode help.
 TEST_F(MainCommands, EditModeKeepsTheShownNodesLabelsUntilTheBoardIsRebuilt)

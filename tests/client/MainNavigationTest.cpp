@@ -407,8 +407,9 @@ TEST_F(MainWalk, PointsOffTheBoardAreNeverWritten)
     EXPECT_EQ(Label(17, 4), "@2" + SJ("Ｂ"));
     for (int x = 0; x <= 19; ++x)
         for (int y = 0; y <= 19; ++y) {
-            if (!(x == 17 && y == 3))
+            if (!(x == 17 && y == 3)) {
                 EXPECT_EQ(F->FCandidateGrid[x][y].NodeID, 0) << x << "," << y;
+            }
         }
     EXPECT_FALSE(F->btnPass->isEnabled());
     EXPECT_NE(Comment().find(SJ("①：")), std::string::npos);   // still listed in the text
