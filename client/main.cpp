@@ -322,13 +322,16 @@ void TForm1::CreateComponents()
         GoBoard1Scroll(s);
     };
 
-    // Enter presses the search button wherever the focus is in the window.
+    // Enter presses the search button wherever the focus is in the window, as the window's default
+    // button; a button that holds the focus takes Enter for itself.
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* enter = new QShortcut(QKeySequence(key), this);
         enter->setContext(Qt::WindowShortcut);
         connect(enter, &QShortcut::activated, this, [this] {
-            if (btnSEARCHNODE->isEnabled())
-                btnSEARCHNODE->click();
+            auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            QPushButton* button = focused ? focused : btnSEARCHNODE;
+            if (button->isEnabled())
+                button->click();
         });
     }
 }

@@ -127,12 +127,16 @@ TEST_F(MainCommands, TheFocusOfADisabledControlGoesToTheBoard)
 {
     F->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(F.get()));
-    // Each control the search disables, holding the focus as Enter starts the search.
+    // Each control the search disables, holding the focus as the search starts: by Enter on the search
+    // button and in the side-to-move box, by the popup menu's item with the index button focused.
     for (QWidget* w : std::vector<QWidget*>{F->btnSEARCHNODE, F->cbNextTurn, F->btnIndex}) {
         SCOPED_TRACE(w->objectName().toStdString());
         w->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), w);
-        QTest::keyClick(w, Qt::Key_Return);
+        if (w == F->btnIndex)
+            F->mnSearch->trigger();
+        else
+            QTest::keyClick(w, Qt::Key_Return);
         ASSERT_FALSE(F->FEditMode);
         EXPECT_EQ(QApplication::focusWidget(), F->GoBoard1);
         ASSERT_TRUE(Settle());

@@ -238,6 +238,24 @@ TEST_F(MainWalk, ThePassButtonPlaysThePassCandidate)
     EXPECT_EQ(F->cbNextTurn->currentIndex(), 1);
 }
 
+// Enter presses the button that holds the focus; only elsewhere does it press the search button.
+TEST_F(MainWalk, EnterPressesTheFocusedButton)
+{
+    F->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(F.get()));
+    SearchAndSettle();
+    ASSERT_TRUE(F->btnPass->isEnabled());
+    F->btnPass->setFocus();
+    QTest::keyClick(F->btnPass, Qt::Key_Return);
+    EXPECT_FALSE(F->FEditMode);
+    EXPECT_EQ(Move(4), MakePassInfo(1, 4, 13));
+    ASSERT_TRUE(Settle());
+    // Elsewhere, here on the board, Enter is the search button's: back to edit mode.
+    ASSERT_EQ(QApplication::focusWidget(), F->GoBoard1);
+    QTest::keyClick(F->GoBoard1, Qt::Key_Enter);
+    EXPECT_TRUE(F->FEditMode);
+}
+
 TEST_F(MainWalk, ALonePassContinuationIsPlayedAsAPass)
 {
     SearchAndSettle();
