@@ -246,6 +246,7 @@ TEST_F(GetNode, ARunDoesNotStartOnAnIndexThatCouldNotBeReadToItsEnd)
 
 TEST_F(GetNode, AServerThatDropsTheConnectionMidRunStopsTheRun)
 {
+    const std::string indexBefore = ReadFile(indexFile);
     server.SetResponder([this](const FakeServer::TRequest& r) -> std::string {
         const std::vector<std::string> lines = MessageLines(r.Text);
         if (lines[0] == "+LOGIN")
@@ -265,6 +266,24 @@ TEST_F(GetNode, AServerThatDropsTheConnectionMidRunStopsTheRun)
     EXPECT_EQ(server.Accepted(), 1);
     EXPECT_EQ(ReadFile(resultFile), "0=" + StoredFound(100) + "\r\n");
     EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(ReadFile(indexFile), indexBefore);   // the run only reads the index
+
+    // "開始" again connects anew and starts over from the first entry, with a fresh result file.
+    server.SetResponder([](const FakeServer::TRequest& r) -> std::string {
+        const std::vector<std::string> lines = MessageLines(r.Text);
+        if (lines[0] == "+LOGIN")
+            return FakeServer::Frame({"NOERROR", "LOGIN", "0"});
+        return FoundAnswer(200 + (lines[1] == "+DD," ? 0 : lines[1] == "+DD,CF" ? 1 : lines[1] == "+," ? 2 : 3));
+    });
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 5000));
+    EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
+    EXPECT_EQ(server.Accepted(), 2);
+    std::string fresh;
+    for (int i = 0; i < 4; ++i)
+        fresh += std::to_string(i) + "=" + StoredFound(200 + i) + "\r\n";
+    EXPECT_EQ(ReadFile(resultFile), fresh);
+    EXPECT_EQ(ReadFile(indexFile), indexBefore);
 }
 
 TEST_F(GetNode, ARefusedLoginAsksNothing)
