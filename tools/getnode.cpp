@@ -239,12 +239,20 @@ void TFormGetNode::Button2Click()
     index->LoadFromFile(indexName);
     if (!LoadedWhole(*index, indexName, "検索を開始しません。"))
         return;
+    // The answers are appended to the result file and the merge takes the first line of each entry, so
+    // old lines left in it would win over the new ones. The connection's events come only from the event
+    // loop, so deleting before opening is no different from deleting after it.
+    DeleteFile(resultName);
+    if (FileExists(resultName)) {
+        MessageDlg(Format1(SJ("保存ファイル %s を削除できませんでした。検索を開始しません。"), resultName), mtError,
+                   mbOKOnly);
+        return;
+    }
     FIndex = std::move(index);
     FUnstored = 0;
     ClientSocket->Host = edHost->EditText();
     ClientSocket->Port = edPort->value();
     ClientSocket->Open();
-    DeleteFile(resultName);
 }
 
 void TFormGetNode::ClientSocketConnecting() { lbConState->setText(Q(SJ("接続中"))); }

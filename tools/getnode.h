@@ -45,8 +45,9 @@ public:
     // Handler of the five ".." buttons: a file chosen in the file box goes into the box named by the
     // button's tag (1 edIndexFileName, 2 edSaveFileName, 3 edDstIdx, 4 edSearchResult, 5 edMargeSaveFile).
     void SelectFile(QObject* sender);
-    // "開始": loads the index, opens the connection and deletes the old result file. Refused when the
-    // result file is the index file.
+    // "開始": loads the index, deletes the old result file and opens the connection. Refused when the
+    // result file is the index file, when the index could not be read to its end, and when the old
+    // result file cannot be deleted.
     void Button2Click();
     // "集計結果をマージ": the stored answers of a result file into an index file, written plain.
     void Button6Click();

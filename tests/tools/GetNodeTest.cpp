@@ -22,8 +22,12 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <mutex>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -200,6 +204,47 @@ TEST_F(GetNode, AResultFileThatCannotBeWrittenIsReportedAfterTheEnd)
     EXPECT_EQ(boxes.Requests[1].Type, mtError);
     EXPECT_NE(boxes.Requests[1].Text.find(SJ("4 件")), std::string::npos) << boxes.Requests[1].Text;
     EXPECT_NE(boxes.Requests[1].Text.find(base + "/no such folder/result.txt"), std::string::npos);
+}
+
+namespace {
+
+// Sets or clears the append-only attribute of a file: such a file takes appended lines but cannot be
+// deleted, not even by root. False where the file system or the user's rights do not allow it.
+bool SetAppendOnly(const std::string& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+TEST_F(GetNode, ARunDoesNotStartWhenTheOldResultFileCannotBeDeleted)
+{
+    // Answers appended after the old lines would lose to them in the merge, where the first line counts.
+    ASSERT_TRUE(AppendToFile(resultFile, "0=" + StoredFound(1) + "\r\n"));
+    if (!SetAppendOnly(resultFile, true))
+        GTEST_SKIP() << "no append-only files here";
+    form->show();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QTest::qWait(300);
+    const std::string after = ReadFile(resultFile);
+    SetAppendOnly(resultFile, false);
+    ASSERT_EQ(boxes.Requests.size(), 1u);
+    EXPECT_EQ(boxes.Requests[0].Type, mtError);
+    EXPECT_EQ(boxes.Requests[0].Text,
+              SJ("保存ファイル ") + resultFile + SJ(" を削除できませんでした。検索を開始しません。"));
+    EXPECT_EQ(server.Accepted(), 0);
+    EXPECT_FALSE(form->ClientSocket->Active());
+    EXPECT_EQ(after, "0=" + StoredFound(1) + "\r\n");
 }
 
 TEST_F(GetNode, TheResultFileMayNotBeTheIndexFile)
