@@ -237,7 +237,8 @@ public:
 
     // --- Node texts ---
     // The mouse over board point (cx, cy): over a candidate its title and comment, elsewhere the
-    // current node's texts; the board's cursor tells whether a click plays something.
+    // current node's texts (while no node is shown, the texts stay); the board's cursor tells whether a
+    // click plays something.
     void GoBoard1MouseMove(int cx, int cy);
     void ShowNodeText(const TTacticsInfo& Info);
     void ShowCandidates(const TTacticsInfo& Info);

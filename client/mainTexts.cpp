@@ -168,6 +168,13 @@ void TForm1::GoBoard1MouseMove(int cx, int cy)
     FHoverNode = id;
     TTacticsInfo current;
     ParseNode(FCurrentNode, current);
+    if (current.NodeID <= 0) {
+        // The shown move has no node (scrolled back before the found one, or its answer still to come):
+        // the texts stay as they are, never the edit-mode help of an empty node; the cursor still tells
+        // whether a click plays something.
+        GoBoard1->SetCursor(id == 0 ? crNo : crHandPoint);
+        return;
+    }
     if (id == 0) {
         GoBoard1->SetCursor(crNo);
         ShowNodeText(current);

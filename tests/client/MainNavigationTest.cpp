@@ -484,6 +484,24 @@ TEST_F(MainWalk, HoveringACandidateShowsItsTextsAndTheHandCursor)
     EXPECT_EQ(Title(), SJ("盤面編集モードです。"));
 }
 
+// Scrolled back to a move without a node, the texts keep the node shown before: the mouse over the
+// board never turns them into the edit-mode help while the window is in result mode.
+TEST_F(MainWalk, HoveringWhereNoNodeIsShownLeavesTheTexts)
+{
+    SearchAndSettle();
+    const std::string nodeComment = Comment();
+    ScrollTo(*F, 2);
+    ASSERT_EQ(F->FCurrentNode, -1);
+    ASSERT_EQ(Title(), SJ("小目黒"));
+    HoverPoint(*F, 16, 3);   // still a candidate in the grid: a click there plays it
+    EXPECT_EQ(F->GoBoard1->Cursor(), crHandPoint);
+    HoverPoint(*F, 10, 10);
+    EXPECT_EQ(F->GoBoard1->Cursor(), crNo);
+    EXPECT_FALSE(F->FEditMode);
+    EXPECT_EQ(Title(), SJ("小目黒"));
+    EXPECT_EQ(Comment(), nodeComment);
+}
+
 // A node with 21 candidates: "①".."⑳", the 21st without a label but listed and playable.
 TEST_F(MainWalk, TwentyOneCandidates)
 {
