@@ -202,6 +202,14 @@ TEST_F(MainSearch, AnswersThatArriveOneByteAtATimeGiveTheSameDisplay)
 {
     Server.SetPieces(1, 0ms);
     Search();
+    // The login's answer enables the search button too: wait for the search's own answer first.
+    ASSERT_TRUE(Wait(
+        [&] {
+            if (!F->FSendQueue.empty())
+                F->Timer1->Fire();
+            return SearchAnswers(*F) == 1;
+        },
+        20000));
     ASSERT_TRUE(Settle(20000));
     EXPECT_EQ(Label(3, 4), SJ("①"));
     EXPECT_EQ(Label(16, 17), SJ("②"));

@@ -101,6 +101,15 @@ inline std::vector<std::string> LogStartingWith(const TForm1& f, const std::stri
     return out;
 }
 
+// Search answers the window has dispatched so far.
+inline int SearchAnswers(const TForm1& f)
+{
+    int n = 0;
+    for (const std::string& l : LogStartingWith(f, SJ("受信処理/")))
+        n += l.find(";+SEARCHNODE;") != std::string::npos;
+    return n;
+}
+
 // The pixel at the middle of board point (x, y) of the main board, as the user sees the point (the
 // view symmetry applied). The board must have been painted once, so it has its layout.
 inline QPoint BoardPixel(const TForm1& f, int x, int y)

@@ -124,7 +124,14 @@ protected:
     // Searches the position and waits for node 10 and its candidates.
     void SearchAndSettle()
     {
+        const int before = SearchAnswers(*F);
         Search();
+        // The login's answer enables the search button too: wait for the search's own answer first.
+        ASSERT_TRUE(Wait([&] {
+            if (!F->FSendQueue.empty())
+                F->Timer1->Fire();
+            return SearchAnswers(*F) > before;
+        }));
         ASSERT_TRUE(Settle());
         ASSERT_EQ(F->FCurrentNode, 10);
     }
