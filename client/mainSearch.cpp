@@ -208,6 +208,11 @@ void TForm1::btnSEARCHNODEClick(QObject*)
     // A node answer parsed since the last walk (one that arrived in edit mode) must not become the
     // root of this search's tree.
     FreeCacheTree(FCacheRoot);
+    // Edit mode may still show the last walk's numbers, marks and pass button: none of them is a
+    // candidate of this search, so none can be played while its answer is under way.
+    TTacticsInfo none;
+    ParseNode(-1, none);
+    ShowCandidates(none);
 
     const std::string board = BoardStateString(GoBoard1->Cells());
     if (board == ",")

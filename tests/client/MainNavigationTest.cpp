@@ -268,6 +268,28 @@ TEST_F(MainWalk, ALonePassContinuationIsPlayedAsAPass)
     EXPECT_EQ(Comment(), "\r\n\r\n" + SJ("ここまでで一段落。"));
 }
 
+// Edit mode keeps the last node's numbers and pass button on show until the board is rebuilt; a new
+// search leaves none of them to play while its own answer is still to come.
+TEST_F(MainWalk, ASearchUnderWayPlaysNoCandidateOfTheWalkBefore)
+{
+    SearchAndSettle();
+    F->mnEditModeClick(nullptr);
+    ASSERT_EQ(Label(16, 3), SJ("①"));
+    ASSERT_TRUE(F->btnPass->isEnabled());
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        SearchReply.clear();   // the server keeps this search's answer to itself
+    }
+    Search();
+    ASSERT_FALSE(F->FEditMode);
+    EXPECT_FALSE(F->btnPass->isEnabled());
+    EXPECT_EQ(Label(16, 3), "");
+    ClickPoint(*F, 16, 3);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 3);
+    ASSERT_EQ(Boxes.Requests.size(), 1u);
+    EXPECT_EQ(Boxes.Requests[0].Text, ResultModeBox);
+}
+
 TEST_F(MainWalk, AClickWithoutACandidateExplainsResultModeAndIsIgnoredWhileWaiting)
 {
     SearchAndSettle();
