@@ -122,6 +122,11 @@ void TForm1::SearchAnswer(const TArgv& Items)
         mnEditModeClick(nullptr);
         return;
     }
+    // The node belongs to the position searched, the last move: the user may have scrolled back while
+    // the answer was under way. The board shows it again before the node is set, as its scroll
+    // handling makes the shown move's node the current one.
+    if (GoBoard1->FMoveno != GoBoard1->LastMoveno())
+        GoBoard1->SetMoveno(GoBoard1->LastMoveno());
     const std::string flags = Items.GetArg(5);
     FTransform = StrToIntDef(flags.size() > 1 ? flags.substr(1, 2) : std::string(), 0);
     SetActivityStatus(SJ("次の手の候補手を検索中…"));

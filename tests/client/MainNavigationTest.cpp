@@ -290,6 +290,31 @@ TEST_F(MainWalk, ASearchUnderWayPlaysNoCandidateOfTheWalkBefore)
     EXPECT_EQ(Boxes.Requests[0].Text, ResultModeBox);
 }
 
+// The user scrolls back while the search is under way: its node belongs to the position searched, the
+// last move, which the board shows again when the answer comes.
+TEST_F(MainWalk, ASearchAnswerLandsOnThePositionSearchedWhereverTheBoardWasScrolled)
+{
+    Server.SetAnswerDelay(std::chrono::milliseconds(200));
+    Search();
+    ScrollTo(*F, 1);
+    ASSERT_EQ(F->GoBoard1->FMoveno, 1);
+    ASSERT_TRUE(Wait([&] {
+        if (!F->FSendQueue.empty())
+            F->Timer1->Fire();
+        return SearchAnswers(*F) == 1;
+    }));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(F->GoBoard1->FMoveno, 3);
+    EXPECT_EQ(Move(3).NodeID, 10);
+    EXPECT_EQ(Move(1).NodeID, 0);
+    EXPECT_EQ(F->FCurrentNode, 10);
+    EXPECT_EQ(Label(16, 3), SJ("①"));
+    ClickPoint(*F, 16, 3);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Move(3), MakeMoveInfo(18, 4, 1, 3, 10));
+    EXPECT_EQ(Move(4), MakeMoveInfo(16, 3, 1, 4, 11));
+}
+
 TEST_F(MainWalk, AClickWithoutACandidateExplainsResultModeAndIsIgnoredWhileWaiting)
 {
     SearchAndSettle();
