@@ -195,6 +195,12 @@ void TForm1::NodeAnswer(bool Success, const std::string& Answer)
     ShowNodeText(current);
     ShowCandidates(a);
     FollowNode(a);
+    // The line stopped at a: its texts replace those of the node before it. Answers of its candidates
+    // would rebuild them too, but those held already are not asked for again.
+    if (!FFollow && FCurrentNode != current.NodeID) {
+        ParseNode(FCurrentNode, current);
+        ShowNodeText(current);
+    }
 }
 
 void TForm1::btnSEARCHNODEClick(QObject*)

@@ -212,6 +212,27 @@ TEST_F(MainWalk, ACandidateIsPlayedAndItsLineFollowedToTheNextBranch)
     EXPECT_TRUE(Boxes.Requests.empty());
 }
 
+// A line followed again after its answers were cut ends at a branch whose candidates are held already:
+// no further answer comes to rebuild the texts, so they are the branch's own when the line stops.
+TEST_F(MainWalk, ALineFollowedAgainEndsWithTheTextsOfItsLastNode)
+{
+    SearchAndSettle();
+    ClickPoint(*F, 16, 3);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(F->FCurrentNode, 15);
+    ScrollTo(*F, 3);
+    ClickPoint(*F, 17, 3);   // the other line: the moves of 11, 14 and 15 go, with their answers
+    ASSERT_TRUE(Settle());
+    ScrollTo(*F, 3);
+    ClickPoint(*F, 16, 3);   // back to the first line, asked for again up to 15, whose 16 and 17 are held
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 6);
+    EXPECT_EQ(F->FCurrentNode, 15);
+    EXPECT_EQ(Title(), SJ("分かれ"));
+    EXPECT_EQ(Comment(), SJ("どちらか\r\n\r\n次に2個の候補手があります。\r\n①：堅実\r\n②：積極的\r\n") + CandidateHints);
+    EXPECT_EQ(Label(14, 3), SJ("①"));
+}
+
 TEST_F(MainWalk, ThePassButtonPlaysThePassCandidate)
 {
     SearchAndSettle();
