@@ -85,7 +85,13 @@ void TExceptionSearchFrame::Button1Click()
 
 void TExceptionSearchFrame::Button2Click()
 {
-    TakeFoundFileName(FindInMap(mmMapFile->SelStart() + 1, edFindText->EditText()));
+    // One character on, a double-byte one whole: a hit on the trail byte of a character (an "A" inside
+    // "ア") is selected as that whole character, and a step of one byte would find it again and again.
+    const int start = mmMapFile->SelStart();
+    const std::string text = mmMapFile->Text();
+    const std::size_t pos = static_cast<std::size_t>(start);
+    const int step = pos < text.size() ? static_cast<int>(CharLength(text, pos)) : 1;
+    TakeFoundFileName(FindInMap(start + step, edFindText->EditText()));
 }
 
 int TExceptionSearchFrame::FindInMap(int startPos, const std::string& text)

@@ -122,6 +122,18 @@ TEST_F(MapViewer, FindAndFindNextStepThroughTheHits)
     EXPECT_EQ(frame.mmMapFile->SelStart(), 6);
 }
 
+TEST_F(MapViewer, FindNextStepsOverAHitInsideADoubleByteCharacter)
+{
+    // The search is blind to double-byte characters: "A" matches the trail byte of "ア" (0x83 0x41), and
+    // the memo selects that whole character. "次を検索" must still move on to the real "A" after it.
+    frame.mmMapFile->SetText(SJ("xアyA\r\n"));
+    Find("A");
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 1);
+    FindNext();
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 4);
+    EXPECT_EQ(frame.mmMapFile->SelText(), "A");
+}
+
 TEST_F(MapViewer, OffsetsCountDoubleByteCharactersAndLineBreaksAsBytes)
 {
     // 定石 and 黒 are two bytes each; every line break counts as CR LF.
