@@ -186,6 +186,13 @@ void TForm1::NodeAnswer(bool Success, const std::string& Answer)
         FNodeTextStale = true;
         return;
     }
+    // The line goes on from its own last move: the user may have scrolled back while the answer was
+    // under way. The board shows that move again (its scroll handling leaves the current node as it was).
+    if (GoBoard1->FMoveno != GoBoard1->LastMoveno()) {
+        const int following = FCurrentNode;
+        GoBoard1->SetMoveno(GoBoard1->LastMoveno());
+        FCurrentNode = following;
+    }
     TTacticsInfo current;
     TTacticsInfo a;
     ParseNode(id, a);

@@ -233,6 +233,27 @@ TEST_F(MainWalk, ALineFollowedAgainEndsWithTheTextsOfItsLastNode)
     EXPECT_EQ(Label(14, 3), SJ("①"));
 }
 
+// Scrolled back while a followed line waits for its next answer: the branch it ends at is shown where it
+// stands, at the line's last move, and its candidates are played after that move.
+TEST_F(MainWalk, AFollowedLineEndsOnItsOwnLastMoveThoughTheBoardWasScrolledBack)
+{
+    SearchAndSettle();
+    Server.SetAnswerDelay(std::chrono::milliseconds(300));
+    ClickPoint(*F, 16, 3);
+    ASSERT_TRUE(Wait([&] { return F->GoBoard1->LastMoveno() == 6; }));   // 15 is asked for
+    ScrollTo(*F, 3);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(F->GoBoard1->FMoveno, 6);
+    EXPECT_EQ(F->FCurrentNode, 15);
+    EXPECT_EQ(Title(), SJ("分かれ"));
+    EXPECT_EQ(Label(14, 3), SJ("①"));
+    Server.SetAnswerDelay(std::chrono::milliseconds(0));
+    ClickPoint(*F, 14, 3);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Move(4), MakeMoveInfo(16, 3, 1, 4, 11));
+    EXPECT_EQ(Move(7), MakeMoveInfo(14, 3, 2, 7, 16));
+}
+
 TEST_F(MainWalk, ThePassButtonPlaysThePassCandidate)
 {
     SearchAndSettle();
