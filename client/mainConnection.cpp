@@ -229,6 +229,12 @@ void TForm1::Timer1Timer(QObject*)
         SendNext();
     } else if (ClientSocket1->Active() && FPendingNodes->Count() == 0 && MsBetween(FLastActivity, now) > 60000) {
         ClientSocket1->Close();
+        // An attempt that was not connected yet ends without a disconnect event; the window is offline
+        // all the same, so the next request opens a new connection instead of waiting for the deadline.
+        if (FConnState != csOffline) {
+            FConnState = csOffline;
+            SetConnectionStatus(SJ("ｵﾌﾗｲﾝ"));
+        }
     }
 }
 

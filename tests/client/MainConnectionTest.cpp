@@ -267,6 +267,26 @@ TEST_F(MainConnection, JustOver60SecondsClosesAtTheFirstTick)
     EXPECT_FALSE(F->ClientSocket1->Active());
 }
 
+TEST_F(MainConnection, AnAttemptClosedAsIdleLeavesTheWindowOfflineSoTheNextRequestConnectsAtOnce)
+{
+    Server.AnswerLogins();
+    Start();
+    // Long after the last send attempt, the reconnect command starts an attempt; the tick that comes
+    // before it is made finds nothing pending and closes it.
+    Clock.AdvanceSeconds(61);
+    F->mnReConnect->trigger();
+    ASSERT_TRUE(F->ClientSocket1->Active());
+    F->Timer1->Fire();
+    EXPECT_FALSE(F->ClientSocket1->Active());
+    EXPECT_EQ(F->FConnState, csOffline);
+    EXPECT_EQ(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
+
+    // A request now opens a connection at once, without waiting for the deadline.
+    F->SendCommand("NOP");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, 5000));
+    EXPECT_EQ(Server.Accepted(), 1);
+}
+
 TEST_F(MainConnection, PartialSendsKeepTheTailAtTheHeadAndEveryMessageArrivesWhole)
 {
     Server.SetReceiveBuffer(2048);
