@@ -305,7 +305,7 @@ std::string TClientSocket::ReceiveText()
     if (!Connected())
         return out;
     char buf[65536];
-    for (;;) {
+    while (out.size() < MaxReceive) {
         const ssize_t n = ::recv(FHandle, buf, sizeof buf, MSG_DONTWAIT);
         if (n > 0) {
             out.append(buf, static_cast<std::size_t>(n));

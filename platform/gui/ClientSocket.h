@@ -17,6 +17,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,8 +62,11 @@ public:
     // Hands bytes to the connection: the number taken (possibly fewer than given), 0 when not
     // connected, -1 when the connection can take nothing now (try again later).
     int SendText(const std::string& text);
-    // Every byte waiting now; empty when none or not connected.
+    // Every byte waiting now, up to MaxReceive; empty when none or not connected. Bytes beyond that
+    // bring the read event again, so a peer that sends without a pause never makes one read take all
+    // it sends.
     std::string ReceiveText();
+    static constexpr std::size_t MaxReceive = 1u << 20;
 
     TNotifyEvent OnConnecting;
     TNotifyEvent OnConnect;

@@ -8,11 +8,17 @@
 
 #include <QTest>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
 #include <memory>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -288,4 +294,48 @@ TEST(ClientSocket, TheReadEventComesAgainWhileAHandlerRunsAModalLoop)
     ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() >= 2 && depth == 0; }, 5000));
     EXPECT_EQ(order, (std::vector<std::string>{"first\n", "second\n"}));
     EXPECT_EQ(maxDepth, 2);
+}
+
+// The server lies outside the program: one that sends without a pause must not make a single read take
+// everything it can send (the memory would grow without end and the window would not answer). Each
+// read takes a bounded amount; the rest comes with the next read event.
+TEST(ClientSocket, AReadTakesABoundedAmountFromAServerThatNeverPauses)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        const int c = ::accept(listener, nullptr, nullptr);
+        if (c < 0)
+            return;
+        const std::string chunk(1 << 16, 'a');
+        while (!stop && ::send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {
+        }
+        ::close(c);
+    });
+
+    TClientSocket socket;
+    socket.Host = "127.0.0.1";
+    socket.Port = ntohs(addr.sin_port);
+    std::size_t largest = 0, total = 0;
+    socket.OnRead = [&](QObject*) {
+        const std::size_t n = socket.ReceiveText().size();
+        largest = std::max(largest, n);
+        total += n;
+    };
+    socket.Open();
+    const bool enough = QTest::qWaitFor([&] { return total >= (32u << 20); }, 10000);
+    stop = true;
+    socket.Close();
+    flood.join();
+    ::close(listener);
+    EXPECT_TRUE(enough) << total;
+    EXPECT_LE(largest, 2u << 20);
 }
