@@ -63,7 +63,8 @@ void TForm1::DispatchReply()
             if (guest) {
                 // A guest is served on this connection, only the open part of the tree: closing it
                 // would log in again and again and never send the search. It counts as the login
-                // answer the stored answer of an index entry waits for.
+                // answer the stored answer of an index entry waits for, and the status says connected.
+                SetConnectionStatus(SJ("接続中"));
                 FLoggedIn = true;
                 ShowLoginRefusal(code, items.GetArg(5));
                 btnSEARCHNODE->setEnabled(true);

@@ -575,6 +575,23 @@ TEST_F(MainConnection, LoginRefusalsShowTheirBoxOnceAndKeepTheQueue)
     EXPECT_EQ(Boxes.Requests.size(), 1u);
 }
 
+TEST_F(MainConnection, AGuestIsServedOnItsConnectionAndTheStatusSaysConnected)
+{
+    Server.SetResponder([](const FakeServer::TRequest& r) -> std::string {
+        return r.Text.rfind("+LOGIN", 0) == 0 ? "+ERROR\n+LOGIN\n-5\n" : NopOk;
+    });
+    Start();
+    F->SendCommand("NOP");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Boxes.Requests.empty(); }, 5000));
+    EXPECT_EQ(F->FConnState, csConnected);
+    EXPECT_TRUE(F->FLoggedIn);
+    // The login is over: the guest is connected, not waiting for the check of the account.
+    EXPECT_EQ(F->StatusText(0), " " + SJ("接続中"));
+    F->Timer1->Fire();
+    ASSERT_TRUE(WaitLog(SJ("受信処理/") + "+NOERROR;+NOP;-0;"));
+    EXPECT_EQ(Server.Accepted(), 1);
+}
+
 TEST_F(MainConnection, ARefusalClosesTheConnectionAndTheWaitingRequestLogsInAgain)
 {
     int logins = 0;
