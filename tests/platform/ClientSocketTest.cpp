@@ -334,6 +334,7 @@ TEST(ClientSocket, AReadTakesABoundedAmountFromAServerThatNeverPauses)
     const bool enough = QTest::qWaitFor([&] { return total >= (32u << 20); }, 10000);
     stop = true;
     socket.Close();
+    ::shutdown(listener, SHUT_RDWR);   // a sender still waiting to accept gives up
     flood.join();
     ::close(listener);
     EXPECT_TRUE(enough) << total;
