@@ -233,7 +233,12 @@ void TForm1::btnSEARCHNODEClick(QObject*)
     ParseNode(-1, none);
     ShowCandidates(none);
 
-    const std::string board = BoardStateString(GoBoard1->Cells());
+    // The position the moves make up to the one shown: a node's erased points clear stones on the
+    // display only (edit mode may still show them so), and the joseki tree knows the position with them.
+    TMngMove position;
+    position.CopyFrom(GoBoard1->Cells());
+    position.Replay(GoBoard1->FMoves, GoBoard1->FMoveno);
+    const std::string board = BoardStateString(position);
     if (board == ",")
         cbNextTurn->setCurrentIndex(0);
     const std::string side = std::to_string(cbNextTurn->currentIndex());

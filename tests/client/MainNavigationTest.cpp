@@ -357,6 +357,22 @@ TEST_F(MainWalk, ASearchAnswerLandsOnThePositionSearchedWhereverTheBoardWasScrol
     EXPECT_EQ(Move(4), MakeMoveInfo(16, 3, 1, 4, 11));
 }
 
+// A node's erased point clears a stone on the display only; edit mode may still show it cleared, but a
+// search asks for the position the moves make, which the joseki tree knows.
+TEST_F(MainWalk, ASearchAsksForTheMovesPositionNotAnErasedDisplay)
+{
+    Tree[10] = FakeServer::Frame(NodeLines(1, "T", "", false, {{11, 15, 2, 0}, {12, 16, 2, 0}}, {}, {{14, 2}}));
+    SearchAndSettle();
+    ASSERT_EQ(Stone(15, 3), 0);   // erased on the display
+    F->mnEditModeClick(nullptr);
+    SearchAndSettle();
+    std::vector<std::string> searches;
+    for (const FakeServer::TRequest& r : Server.Requests())
+        if (r.Text.rfind("+SEARCHNODE\n", 0) == 0)
+            searches.push_back(r.Text);
+    EXPECT_EQ(searches, (std::vector<std::string>{"+SEARCHNODE\n+QDRD,OC\n-1\n", "+SEARCHNODE\n+QDRD,OC\n-1\n"}));
+}
+
 TEST_F(MainWalk, AClickWithoutACandidateExplainsResultModeAndIsIgnoredWhileWaiting)
 {
     SearchAndSettle();
