@@ -51,12 +51,15 @@ void AfterFirstPaint(QWidget* window, std::function<void()> fn)
 
 int main(int argc, char** argv)
 {
-    // The parameters as given, before the application object takes its own options out of them.
+    // The parameters are the host application's.
     SetCommandLine(argc, argv);
     // The password is kept now; other users of the machine must not read it from the process list.
     if (argc > 3)
         std::memset(argv[3], 'x', std::strlen(argv[3]));
-    QApplication app(argc, argv);
+    // The application object gets only the program's name: a parameter that reads like one of its own
+    // options (an account "-platform", "-reverse") must not end the program or turn the window round.
+    int appArgc = 1;
+    QApplication app(appArgc, argv);
     InitApplication(SJ("カドルム"));
 
     std::unique_ptr<TForm1> form;
