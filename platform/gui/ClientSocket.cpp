@@ -58,9 +58,51 @@ int Resolve(const std::string& host, int port, int flags, std::vector<sockaddr_s
     return addrs.empty() ? EAI_NODATA : 0;
 }
 
+// The box is read by Japanese users: the errors a connection meets in practice are said in Japanese,
+// the rare rest in the system's own words. The code stays in the text for whoever looks it up.
 std::string ErrorText(TErrorEvent kind, int code)
 {
-    const char* text = kind == eeLookup ? ::gai_strerror(code) : std::strerror(code);
+    const char* said = nullptr;
+    if (kind == eeLookup) {
+        switch (code) {
+        case EAI_NONAME:
+        case EAI_NODATA:
+            said = "ホスト名が見つかりません";
+            break;
+        case EAI_AGAIN:
+            said = "名前解決に一時的に失敗しました";
+            break;
+        default:
+            break;
+        }
+    } else {
+        switch (code) {
+        case ECONNREFUSED:
+            said = "接続が拒否されました";
+            break;
+        case ETIMEDOUT:
+            said = "接続がタイムアウトしました";
+            break;
+        case EHOSTUNREACH:
+            said = "ホストに到達できません";
+            break;
+        case ENETUNREACH:
+            said = "ネットワークに到達できません";
+            break;
+        case ECONNRESET:
+            said = "接続がリセットされました";
+            break;
+        case ECONNABORTED:
+            said = "接続が中断されました";
+            break;
+        case EPIPE:
+            said = "接続が切れています";
+            break;
+        default:
+            break;
+        }
+    }
+    const std::string text = said ? SJ(said) : std::string(kind == eeLookup ? ::gai_strerror(code) : std::strerror(code));
     return SJ("ソケット エラー: ") + text + " (" + std::to_string(code) + ")";
 }
 

@@ -2,6 +2,7 @@
 // sending and receiving, refused and failed connections, name lookup, closing from either side, partial
 // sends against a peer that does not read, and read events that come again while a handler runs a
 // modal box.
+#include "platform/core/Cp932.h"
 #include "platform/gui/ClientSocket.h"
 #include "platform/gui/Dialogs.h"
 #include "support/FakeServer.h"
@@ -158,7 +159,8 @@ TEST(ClientSocket, AnErrorCodeLeftSetIsShownInTheDefaultErrorBox)
     r.Socket.Open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 5000));
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
-    EXPECT_NE(boxes.Requests[0].Text.find("(" + std::to_string(ECONNREFUSED) + ")"), std::string::npos);
+    // Said in Japanese, with the code for looking it up.
+    EXPECT_EQ(boxes.Requests[0].Text, SJ("ソケット エラー: 接続が拒否されました (") + std::to_string(ECONNREFUSED) + ")");
 
     // Cleared, nothing is shown.
     DialogRecorder quiet;
