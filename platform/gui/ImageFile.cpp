@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,73 @@ QImage Decode(QImageReader& reader, const QString& nativePath)
     if (image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
     return image;
+}
+
+// Skins are uncompressed 24-bit or 256-colour bitmaps, and a board bitmap has hundreds of thousands of
+// pixels: those two layouts are converted here straight into the 32-bit image, far faster than the
+// general reader does it pixel by pixel. Anything else (other depths and headers, compression, short
+// files, pixels outside the palette) is left to Qt's reader, which then decides as it always did.
+bool DecodePlainBmp(const QByteArray& bytes, QImage& image)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    constexpr qsizetype FileHeader = 14, InfoHeader = 40;
+    if (size < FileHeader + InfoHeader || p[0] != 'B' || p[1] != 'M')
+        return false;
+    auto u16 = [p](qsizetype at) { return quint32(p[at]) | quint32(p[at + 1]) << 8; };
+    auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    const qint64 dataOffset = u32(10);
+    const qint32 width = static_cast<qint32>(u32(18));
+    const qint32 height = static_cast<qint32>(u32(22));
+    const quint32 bits = u16(28);
+    if (u32(14) != InfoHeader || u16(26) != 1 || u32(30) != 0 || (bits != 24 && bits != 8))
+        return false;
+    if (width < 1 || width > 32767 || height == 0 || height < -32767 || height > 32767)
+        return false;
+    const int rows = height < 0 ? -height : height;
+    const qint64 rowBytes = ((qint64(width) * bits + 31) / 32) * 4;
+    const quint32 colours = bits == 8 ? (u32(46) ? u32(46) : 256) : 0;
+    if (colours > 256 || dataOffset < FileHeader + InfoHeader + 4 * qint64(colours) ||
+        dataOffset + rowBytes * rows > size)
+        return false;
+    // Pictures over the reader's allocation limit stay with the reader, which refuses them.
+    if (qint64(width) * rows * 4 > qint64(QImageReader::allocationLimit()) * 1024 * 1024)
+        return false;
+
+    QRgb palette[256];
+    for (quint32 i = 0; i < colours; ++i) {
+        const uchar* c = p + FileHeader + InfoHeader + 4 * i;
+        palette[i] = qRgb(c[2], c[1], c[0]);
+    }
+    QImage out(width, rows, QImage::Format_RGB32);
+    if (out.isNull())
+        return false;
+    for (int y = 0; y < rows; ++y) {
+        const uchar* src = p + dataOffset + rowBytes * y;
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(height < 0 ? y : rows - 1 - y));
+        if (bits == 24) {
+            // Four bytes at a time: blue, green, red and the next pixel's blue, which the opaque alpha
+            // replaces. The row's last pixel is read bytewise, as the row may end the file.
+            int x = 0;
+            for (; x < width - 1; ++x, src += 3) {
+                quint32 v;
+                std::memcpy(&v, src, 4);
+                dst[x] = qFromLittleEndian(v) | 0xff000000u;
+            }
+            dst[x] = 0xff000000u | quint32(src[2]) << 16 | quint32(src[1]) << 8 | src[0];
+        } else {
+            for (int x = 0; x < width; ++x) {
+                if (src[x] >= colours)
+                    return false;
+                dst[x] = palette[src[x]];
+            }
+        }
+    }
+    // The resolution as the reader takes it (a 0 leaves the image's default).
+    out.setDotsPerMeterX(static_cast<qint32>(u32(38)));
+    out.setDotsPerMeterY(static_cast<qint32>(u32(42)));
+    image = std::move(out);
+    return true;
 }
 
 enum class TRead { Read, Missing, Unreadable };
@@ -101,6 +170,9 @@ std::optional<QImage> ReadBitmapFile(const QString& nativePath)
     case TRead::Missing:
         return std::nullopt;
     case TRead::Read: {
+        QImage image;
+        if (DecodePlainBmp(bytes, image))
+            return image;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "bmp");

@@ -1,6 +1,7 @@
 #pragma once
-// Bitmap files of the skins, read through Qt's own BMP reader into 32-bit images (QImage::Format_RGB32),
-// so the board code works on one pixel layout whatever depth the file was stored in.
+// Bitmap files of the skins, read into 32-bit images (QImage::Format_RGB32), so the board code works on
+// one pixel layout whatever depth the file was stored in. Plain 24-bit and 256-colour files are converted
+// directly; every other file goes through Qt's own BMP reader, and both give the same pixels.
 //
 // Paths are native (already resolved from the program's "\"-separated code page 932 form).
 #include <QImage>
