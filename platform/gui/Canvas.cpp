@@ -252,6 +252,16 @@ void TCanvas::CopyRect(const TRect& dest, const QImage& srcImage, const TRect& s
     }
     const bool stretch = dw != sw || dh != sh;
     const std::uint32_t mode = CopyMode;
+    // The source column of every destination column, worked out once rather than divided out again
+    // for every pixel of every row; -1 where it falls outside the source.
+    std::vector<int> columns;
+    if (stretch) {
+        columns.resize(static_cast<std::size_t>(dw));
+        for (int i = 0; i < dw; ++i) {
+            const int sx = srcRect.Left + static_cast<int>((static_cast<long long>(i) * sw) / dw);
+            columns[static_cast<std::size_t>(i)] = sx < 0 || sx >= src->width() ? -1 : sx;
+        }
+    }
     ForEachSpan(dest, [&](int y, int x0, int x1) {
         const int sy = srcRect.Top + (stretch ? static_cast<int>((static_cast<long long>(y - dest.Top) * sh) / dh)
                                               : y - dest.Top);
@@ -277,18 +287,20 @@ void TCanvas::CopyRect(const TRect& dest, const QImage& srcImage, const TRect& s
             }
             return;
         }
-        for (int x = x0; x < x1; ++x) {
-            const int sx = srcRect.Left + static_cast<int>((static_cast<long long>(x - dest.Left) * sw) / dw);
-            if (sx < 0 || sx >= src->width())
-                continue;
-            const std::uint32_t s = sline[sx] | 0xFF000000u;
-            if (mode == cmSrcAnd)
-                dline[x] &= s;
-            else if (mode == cmSrcPaint)
-                dline[x] |= s;
-            else
-                dline[x] = s;
-        }
+        const int* column = columns.data();
+        auto each = [&](auto op) {
+            for (int x = x0; x < x1; ++x) {
+                const int sx = column[x - dest.Left];
+                if (sx >= 0)
+                    op(dline[x], sline[sx] | 0xFF000000u);
+            }
+        };
+        if (mode == cmSrcAnd)
+            each([](std::uint32_t& d, std::uint32_t s) { d &= s; });
+        else if (mode == cmSrcPaint)
+            each([](std::uint32_t& d, std::uint32_t s) { d |= s; });
+        else
+            each([](std::uint32_t& d, std::uint32_t s) { d = s; });
     });
 }
 

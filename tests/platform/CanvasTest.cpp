@@ -163,6 +163,52 @@ TEST(Canvas, StretchIsNearestNeighbour)
     EXPECT_EQ(CountColor(dst, Red) + CountColor(dst, Blue) + CountColor(dst, Black) + CountColor(dst, White), 25);
 }
 
+TEST(Canvas, StretchesMatchPlainNearestNeighbourForAnyRectangles)
+{
+    // Against the rule worked out pixel by pixel: source rectangles reaching outside the source,
+    // destinations reaching off the canvas, every copy mode, with and without a clip region.
+    std::uint32_t state = 777;
+    auto next = [&] { return state = state * 1103515245u + 12345u, static_cast<int>((state >> 16) & 0x7FFF); };
+    const std::uint32_t modes[3] = {cmSrcCopy, cmSrcAnd, cmSrcPaint};
+    for (int round = 0; round < 200; ++round) {
+        const int sw = 1 + next() % 9, sh = 1 + next() % 9;
+        TBitmap src(sw, sh);
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x)
+                src.Canvas().SetPixel(x, y, static_cast<TColor>(next() * 4099 + next()) & 0xFFFFFF);
+        const TRect from{next() % 5 - 2, next() % 5 - 2, 0, 0};
+        const TRect srcRect{from.Left, from.Top, from.Left + 1 + next() % 10, from.Top + 1 + next() % 10};
+        const TRect dest{next() % 9 - 3, next() % 9 - 3, 0, 0};
+        const TRect destRect{dest.Left, dest.Top, dest.Left + 1 + next() % 20, dest.Top + 1 + next() % 20};
+        const std::uint32_t mode = modes[round % 3];
+        const bool clipped = round % 4 == 1;
+        TBitmap dst = Filled(16, 16, 0x5A3C1E);
+        TBitmap want = Filled(16, 16, 0x5A3C1E);
+        const QRegion clip = QRegion(2, 1, 7, 9) + QRegion(5, 6, 10, 4);
+        const int dw = destRect.Right - destRect.Left, dh = destRect.Bottom - destRect.Top;
+        const int rw = srcRect.Right - srcRect.Left, rh = srcRect.Bottom - srcRect.Top;
+        for (int y = std::max(0, destRect.Top); y < std::min(16, destRect.Bottom); ++y) {
+            for (int x = std::max(0, destRect.Left); x < std::min(16, destRect.Right); ++x) {
+                if (clipped && !clip.contains(QPoint(x, y)))
+                    continue;
+                const int sx = srcRect.Left + (x - destRect.Left) * rw / dw;
+                const int sy = srcRect.Top + (y - destRect.Top) * rh / dh;
+                if (sx < 0 || sy < 0 || sx >= sw || sy >= sh)
+                    continue;
+                const TColor s = src.Pixel(sx, sy), d = want.Pixel(x, y);
+                want.Canvas().SetPixel(x, y, mode == cmSrcAnd ? (d & s) : mode == cmSrcPaint ? (d | s) : s);
+            }
+        }
+        if (clipped)
+            dst.Canvas().SetClipRegion(clip);
+        dst.Canvas().CopyMode = mode;
+        dst.Canvas().CopyRect(destRect, src.Canvas(), srcRect);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(dst.Pixel(x, y), want.Pixel(x, y)) << "round " << round << " at " << x << "," << y;
+    }
+}
+
 TEST(Canvas, FloodFillsAreFourConnected)
 {
     // A red ring with a red pixel diagonal to it; black elsewhere.
