@@ -144,6 +144,16 @@ void TBoardControl::Redraw()
     Invalidate();
 }
 
+void TBoardControl::RepaintPoint(int X, int Y)
+{
+    if (!FPaint.Exist)
+        return;
+    const boardgeom::TBoardGeometry g = Geometry();
+    if (g.Empty() || X < g.Shown.Left || X > g.Shown.Right || Y < g.Shown.Top || Y > g.Shown.Bottom)
+        return;
+    InvalidateRect(boardgeom::RepaintSquare(g, FCells, X, Y));
+}
+
 void TBoardControl::CreateBuffers()
 {
     FPaint.Create(Width(), Height());

@@ -67,6 +67,10 @@ public:
     virtual void SetMoveno(int N) = 0;
     // Renders the board image again and repaints the whole control.
     void Redraw();
+    // Repaints board point (X, Y) after its record was changed in place (a label or a stone set or
+    // taken away by the window): its square with the margin a move's repaint gives a changed point.
+    // The board image is kept; nothing happens before the first paint, which paints everything.
+    void RepaintPoint(int X, int Y);
     TCanvas* GetCanvas() { return Canvas(); }
     TScrollBar* ScrollMoveno() const { return FScrollLink.Bar(); }
     // Links the bar that shows the move number (see TScrollLink); nullptr only forgets it.

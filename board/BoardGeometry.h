@@ -68,6 +68,15 @@ struct TBoardGeometry {
     bool PointAt(int X, int Y, int& vx, int& vy) const;
 };
 
+// What a change of board point (X, Y) repaints: the square of its view point with a 2-pixel margin,
+// which holds a stone and a label of one character.
+inline TRect RepaintSquare(const TBoardGeometry& g, const TMngMove& Cells, int X, int Y)
+{
+    Cells.MapPoint(X, Y);
+    const TRect q = g.CellSquare(X, Y);
+    return {q.Left - 2, q.Top - 2, q.Right + 2, q.Bottom + 2};
+}
+
 // Calls Fn(rect) for the square, with a 2-pixel margin, of every point of the shown region whose
 // Dirty flag is set: rows outer, columns inner, in board points mapped to the view. The region is
 // taken in board points as well (the boards never rotate a zoomed region).
@@ -80,10 +89,7 @@ void ForEachChangedSquare(const TBoardGeometry& g, const TMngMove& Cells, Fn&& f
         for (int x = g.Shown.Left; x <= g.Shown.Right; ++x) {
             if (!Cells.CellAt(x, y).Dirty)
                 continue;
-            int vx = x, vy = y;
-            Cells.MapPoint(vx, vy);
-            const TRect q = g.CellSquare(vx, vy);
-            fn(TRect{q.Left - 2, q.Top - 2, q.Right + 2, q.Bottom + 2});
+            fn(RepaintSquare(g, Cells, x, y));
         }
     }
 }
