@@ -280,7 +280,9 @@ private:
     // that takes it, the title box, whose caret invites typing over the node's title.
     void EnableControl(QWidget* Control, bool Enabled);
     void SetCellLabel(int X, int Y, const std::string& Label);
-    void WriteMarks(const TTacticsInfo& Info);   // the node's marks on their points (on the board only)
+    // The board's labels: the numbers of Numbered's candidates (when it has more than one), then the
+    // marks of Marked (when given) over them; every other point none.
+    void WriteLabels(const TTacticsInfo& Numbered, const TTacticsInfo* Marked);
 
     std::string FIndexFileName;
     std::string FHelpHost;

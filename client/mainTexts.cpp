@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <array>
 
 namespace {
 
@@ -32,31 +33,45 @@ void TForm1::SetCellLabel(int X, int Y, const std::string& Label)
 {
     TMngMove& cells = GoBoard1->Cells();
     TBoardCell cell = cells.GetCell(X, Y);
-    // An unchanged point is not stored again, so the board repaints only the points that changed.
+    // Only the points whose label changed are repainted. Every label written here is one character
+    // (a candidate's number or a mark), which the repaint of its point holds.
     if (cell.Label == Label)
         return;
     cell.Label = Label;
     cells.SetCell(X, Y, cell);
+    GoBoard1->RepaintPoint(X, Y);
 }
 
-void TForm1::WriteMarks(const TTacticsInfo& Info)
+void TForm1::WriteLabels(const TTacticsInfo& Numbered, const TTacticsInfo* Marked)
 {
-    for (int k = 0; k < Info.MarkCount; ++k) {
-        const TTacMark& m = Info.Marks[static_cast<std::size_t>(k)];
-        if (OnBoard(m.X, m.Y))
-            SetCellLabel(m.X, m.Y, m.Text);
+    // The labels the board is to show, written only where they differ from what it shows: a label
+    // cleared and written again would repaint its point for nothing.
+    std::array<std::array<std::string, 20>, 20> labels{};
+    if (Numbered.CandidateCount > 1) {
+        for (int k = 1; k <= Numbered.CandidateCount; ++k) {
+            const TTacCandidate& c = Numbered.Candidates[static_cast<std::size_t>(k - 1)];
+            if (OnBoard(c.X, c.Y))
+                labels[static_cast<std::size_t>(c.X)][static_cast<std::size_t>(c.Y)] = CandidateLabel(k);
+        }
     }
+    for (int k = 0; Marked && k < Marked->MarkCount; ++k) {
+        const TTacMark& m = Marked->Marks[static_cast<std::size_t>(k)];
+        if (OnBoard(m.X, m.Y))
+            labels[static_cast<std::size_t>(m.X)][static_cast<std::size_t>(m.Y)] = m.Text;
+    }
+    for (int x = 1; x <= 19; ++x)
+        for (int y = 1; y <= 19; ++y)
+            SetCellLabel(x, y, labels[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
 }
 
 void TForm1::ShowCandidates(const TTacticsInfo& Info)
 {
     for (int x = 1; x <= 19; ++x)
-        for (int y = 1; y <= 19; ++y) {
-            SetCellLabel(x, y, std::string());
+        for (int y = 1; y <= 19; ++y)
             FCandidateGrid[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)].NodeID = 0;
-        }
-    btnPass->setText(Cp932ToQString(SJ("手抜き")));
-    EnableControl(btnPass, false);
+    // The pass button is set once, to what it ends up showing.
+    std::string passCaption = SJ("手抜き");
+    bool passEnabled = false;
     if (Info.CandidateCount > 1) {
         for (int k = 1; k <= Info.CandidateCount; ++k) {
             const TTacCandidate& c = Info.Candidates[static_cast<std::size_t>(k - 1)];
@@ -65,16 +80,19 @@ void TForm1::ShowCandidates(const TTacticsInfo& Info)
             if (pass || OnBoard(c.X, c.Y))
                 FCandidateGrid[static_cast<std::size_t>(c.X)][static_cast<std::size_t>(c.Y)] = {c.Color, c.NodeID};
             if (pass) {
-                btnPass->setText(Cp932ToQString(CandidateLabel(k) + SJ("手抜き")));
-                btnPass->setEnabled(true);
-            } else if (OnBoard(c.X, c.Y)) {
-                SetCellLabel(c.X, c.Y, CandidateLabel(k));
+                passCaption = CandidateLabel(k) + SJ("手抜き");
+                passEnabled = true;
             }
             if (k == 1 && (c.Color == 1 || c.Color == 2))
                 cbNextTurn->setCurrentIndex(c.Color - 1);
         }
     }
-    WriteMarks(Info);
+    btnPass->setText(Cp932ToQString(passCaption));
+    // New candidates always take the focus from the button, as disabling it for them did.
+    if (!passEnabled || focusWidget() == btnPass)
+        EnableControl(btnPass, false);
+    btnPass->setEnabled(passEnabled);
+    WriteLabels(Info, &Info);
     TMngMove& cells = GoBoard1->Cells();
     for (int k = 0; k < Info.EraseCount; ++k) {
         const TTacPoint& e = Info.Erased[static_cast<std::size_t>(k)];
@@ -84,32 +102,20 @@ void TForm1::ShowCandidates(const TTacticsInfo& Info)
         cell.Stone = 0;
         cell.Label.clear();
         cells.SetCell(e.X, e.Y, cell);
+        GoBoard1->RepaintPoint(e.X, e.Y);
     }
-    GoBoard1->Redraw();
 }
 
 void TForm1::LabelCandidates(const TTacticsInfo& Info)
 {
-    for (int x = 1; x <= 19; ++x)
-        for (int y = 1; y <= 19; ++y)
-            SetCellLabel(x, y, std::string());
-    if (Info.CandidateCount > 1) {
-        for (int k = 1; k <= Info.CandidateCount; ++k) {
-            const TTacCandidate& c = Info.Candidates[static_cast<std::size_t>(k - 1)];
-            if (OnBoard(c.X, c.Y))
-                SetCellLabel(c.X, c.Y, CandidateLabel(k));
-        }
-    }
-    GoBoard1->Redraw();
+    WriteLabels(Info, nullptr);
 }
 
 void TForm1::ShowNodeMarks(const TTacticsInfo& Info)
 {
     TTacticsInfo current;
     ParseNode(FCurrentNode, current);
-    LabelCandidates(current);   // clears every label first
-    WriteMarks(Info);
-    GoBoard1->Redraw();
+    WriteLabels(current, &Info);
 }
 
 void TForm1::ShowNodeText(const TTacticsInfo& Info)
@@ -149,10 +155,8 @@ void TForm1::ShowNodeText(const TTacticsInfo& Info)
         s += "\r\n" + SJ("※盤上の候補にマウスカーソルを合わせるとコメントが表示されます。") + "\r\n\r\n" +
              SJ("※盤上の候補をクリックすると次の手順が表示されます。");
     mmComment->SetText(s);
-    LabelCandidates(Info);
-    // The node's marks stay on the board: written after the candidate labels, which cleared them.
-    WriteMarks(Info);
-    GoBoard1->Redraw();
+    // The node's marks stay on the board, over its candidates' numbers.
+    WriteLabels(Info, &Info);
 }
 
 void TForm1::GoBoard1MouseMove(int cx, int cy)

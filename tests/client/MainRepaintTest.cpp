@@ -1,0 +1,94 @@
+// What the main window repaints of the board as answers arrive and the user walks the tree: only the
+// points whose labels, marks or stones changed, never the whole board, and the screen always ends up as
+// a repaint of the whole board would show it.
+#include "MainWalkTestUtil.h"
+
+#include <QImage>
+
+using namespace maintest;
+
+namespace {
+
+class MainRepaint : public MainWalk {
+protected:
+    TGoBoard& Board() { return *F->GoBoard1; }
+
+    // Paints what is pending, then tells whether the screen is what a full repaint shows.
+    bool ShowsAFullRepaint()
+    {
+        Board().Update();
+        const QImage shown = Board().ScreenImage().copy();
+        Board().Redraw();
+        Board().Update();
+        return shown == Board().ScreenImage();
+    }
+
+    // Every rectangle invalidated since the last clear is one point's square with its margin.
+    bool OnlyPointsInvalidated()
+    {
+        const int most = Board().BoardRect().Right - Board().BoardRect().Left;
+        for (const TRect& r : Board().InvalidatedRects())
+            if (r.Right - r.Left > most / 10 || r.Bottom - r.Top > most / 10)
+                return false;
+        return true;
+    }
+
+    bool Invalidated(int x, int y)
+    {
+        const QPoint p = BoardPixel(*F, x, y);
+        for (const TRect& r : Board().InvalidatedRects())
+            if (p.x() >= r.Left && p.x() < r.Right && p.y() >= r.Top && p.y() < r.Bottom)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(MainRepaint, TheSearchsAnswersRepaintTheirPointsOnly)
+{
+    ASSERT_TRUE(ShowsAFullRepaint());
+    Board().ClearInvalidatedRects();
+    SearchAndSettle();
+    EXPECT_TRUE(OnlyPointsInvalidated());
+    // The candidates' numbers and the node's mark.
+    EXPECT_TRUE(Invalidated(16, 3));
+    EXPECT_TRUE(Invalidated(17, 3));
+    EXPECT_TRUE(Invalidated(14, 5));
+    EXPECT_FALSE(Invalidated(10, 10));
+    EXPECT_TRUE(ShowsAFullRepaint());
+}
+
+TEST_F(MainRepaint, HoveringRepaintsNothingOfTheBoard)
+{
+    SearchAndSettle();
+    ASSERT_TRUE(ShowsAFullRepaint());
+    Board().ClearInvalidatedRects();
+    HoverPoint(*F, 16, 3);
+    ASSERT_EQ(F->FHoverNode, 11);
+    HoverPoint(*F, 10, 10);
+    ASSERT_EQ(F->FHoverNode, 0);
+    EXPECT_TRUE(Board().InvalidatedRects().empty());
+}
+
+TEST_F(MainRepaint, WalkingTheTreeLeavesNoStalePoint)
+{
+    SearchAndSettle();
+    ASSERT_TRUE(ShowsAFullRepaint());
+
+    // A candidate whose line of lone continuations plays out to the next branch.
+    ClickPoint(*F, 16, 3);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Label(14, 3), SJ("①"));
+    EXPECT_TRUE(ShowsAFullRepaint());
+
+    // Back to the searched position, then the pass: its node's mark lies over one of its candidates.
+    F->ScrollBar1->setSliderPosition(3);
+    EXPECT_TRUE(ShowsAFullRepaint());
+    Board().ClearInvalidatedRects();
+    QTest::mouseClick(F->btnPass, Qt::LeftButton);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Label(16, 5), "@2" + SJ("Ｂ"));
+    EXPECT_TRUE(Invalidated(16, 3));   // the first node's numbers went
+    EXPECT_TRUE(ShowsAFullRepaint());
+}
