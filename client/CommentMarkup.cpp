@@ -8,7 +8,8 @@
 
 std::string ReplaceAll932(const std::string& S, const std::string& From, const std::string& To)
 {
-    if (From.empty())
+    // Most texts hold no occurrence at all: a match needs the bytes of From, wherever it may start.
+    if (From.empty() || S.find(From) == std::string::npos)
         return S;
     std::string out;
     out.reserve(S.size());
@@ -31,6 +32,9 @@ std::string ExpandMarkup(const std::string& Text, const std::string& Label, int 
     if (Text.empty())
         return std::string();
     std::string s = ReplaceAll932(Text, "/m", "\r\n");
+    // Every reference and marked word begins with "*".
+    if (s.find('*') == std::string::npos)
+        return s;
     if (!Label.empty()) {
         s = ReplaceAll932(s, SJ("*黒１"), Label);
         s = ReplaceAll932(s, SJ("*白１"), Label);
