@@ -117,7 +117,9 @@ public:
                 F->Timer1->Fire();   // only before the first login: later everything goes at once
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        F->GoBoard1->repaint();
+        // What the event loop does next: the window paints every change still pending, the board's
+        // candidates among them, and only those.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
 
     TForm1& Form() { return *F; }
@@ -239,6 +241,17 @@ void BM_SearchToCandidatesPainted(benchmark::State& state)
     // The last search did land on the board.
     if (b.Form().FCurrentNode <= 0 || b.Form().FCandidateGrid[0][0].NodeID <= 0)
         state.SkipWithError("the search did not show its candidates");
+    // Painted, and painted right: nothing is left to paint, and the screen shows what a repaint of the
+    // whole board shows.
+    if (state.range(0) != 0) {
+        TGoBoard& board = *b.Form().GoBoard1;
+        const QImage shown = board.ScreenImage().copy();
+        const bool pending = !board.PendingRegion().isEmpty();
+        board.Redraw();
+        board.Update();
+        if (pending || shown != board.ScreenImage())
+            state.SkipWithError("the board's screen is not what a full repaint shows");
+    }
 }
 
 } // namespace
