@@ -122,6 +122,20 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
 
+    // After the first search: the login's answer enables the search button as well, so that search may
+    // be left before its own answer came. It is waited for here, so none of its answers arrives during
+    // a timed search.
+    void WaitForCandidates()
+    {
+        const auto until = bench::Clock::now() + std::chrono::seconds(10);
+        while ((F->FCandidateGrid[0][0].NodeID <= 0 || F->FPendingNodes->Count() > 0 || !F->FSendQueue.empty()) &&
+               bench::Clock::now() < until) {
+            if (!F->FSendQueue.empty())
+                F->Timer1->Fire();
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+
     TForm1& Form() { return *F; }
     int Port() const { return FServer->Port(); }
     const TJosekiTree& Tree() const { return FTree; }
@@ -221,6 +235,7 @@ void BM_SearchToCandidatesPainted(benchmark::State& state)
     b.Form().setVisible(state.range(0) != 0);
     b.SetUp(0);
     b.Search();   // connected and logged in before timing
+    b.WaitForCandidates();
     TPlainClient c(b.Port());
     int i = 0;
     const double baseNs = bench::BestNs(5, 50, [&] { PlainSearch(c, i++ & 15); });
