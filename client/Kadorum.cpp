@@ -8,7 +8,6 @@
 #include "platform/core/Cp932.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/Fonts.h"
 #include "tools/Debug.h"
 #include "tools/ExceptFrm.h"
 
@@ -52,8 +51,6 @@ void AfterFirstPaint(QWidget* window, std::function<void()> fn)
 
 int main(int argc, char** argv)
 {
-    // The font configuration is read beside the application object's construction.
-    TFontSetUp fonts;
     // The parameters are the host application's.
     SetCommandLine(argc, argv);
     // The password is kept now; other users of the machine must not read it from the process list.
@@ -64,7 +61,6 @@ int main(int argc, char** argv)
     int appArgc = 1;
     QApplication app(appArgc, argv);
     InitApplication(SJ("カドルム"));
-    fonts.Wait();
 
     std::unique_ptr<TForm1> form;
     GuardEvent([&] { form = std::make_unique<TForm1>(); });

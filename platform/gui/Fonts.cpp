@@ -3,7 +3,6 @@
 #include "platform/core/Cp932.h"
 
 #include <QFontMetrics>
-#include <fontconfig/fontconfig.h>
 #include <map>
 #include <tuple>
 
@@ -83,16 +82,4 @@ const QFont& ResolveFont(const TFont& font)
         }
     }
     return cache.emplace(key, result).first->second;
-}
-
-// The configuration is read once per process, by whoever asks first; Qt asks when the first font is
-// needed, and finds it read.
-TFontSetUp::TFontSetUp() : FThread([] { FcInit(); }) {}
-
-TFontSetUp::~TFontSetUp() { Wait(); }
-
-void TFontSetUp::Wait()
-{
-    if (FThread.joinable())
-        FThread.join();
 }

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QString>
 #include <string>
-#include <thread>
 
 // The family that stands in for a code page 932 face name ("ＭＳ ゴシック" -> "IPAGothic").
 QString FontFamilyFor(const std::string& cp932Name);
@@ -18,20 +17,3 @@ QFont WindowFont(const std::string& cp932Name, int pixelHeight, bool bold = fals
 // A QFont for the canvas font, its pixel size fitted so that a positive Height is the height of the
 // character cell (ascent + descent) and a negative one the em height. Cached; cheap to call.
 const QFont& ResolveFont(const TFont& font);
-
-// The system's font configuration, read on a thread of its own while the program starts: parsing its
-// files overlaps building the application object instead of holding up the first window. Made first
-// thing in main; Wait() before the first font is asked for (a second reader would parse the files
-// again). The destructor waits as well.
-class TFontSetUp {
-public:
-    TFontSetUp();
-    ~TFontSetUp();
-    TFontSetUp(const TFontSetUp&) = delete;
-    TFontSetUp& operator=(const TFontSetUp&) = delete;
-
-    void Wait();
-
-private:
-    std::thread FThread;
-};
