@@ -109,6 +109,15 @@ struct GetNode : ::testing::Test {
         form->edSaveFileName->SetEditText(resultFile);
     }
 
+    // Fills the merge boxes and presses "集計結果をマージ".
+    void PressMerge(const std::string& index, const std::string& results, const std::string& target)
+    {
+        form->edDstIdx->SetEditText(index);
+        form->edSearchResult->SetEditText(results);
+        form->edMargeSaveFile->SetEditText(target);
+        QTest::mouseClick(form->Button6, Qt::LeftButton);
+    }
+
     // Runs the tool modally as the debug menu does, pressing "開始" from inside; true when the window
     // closed by itself before the time ran out.
     bool RunModal(int timeoutMs = 10000)
@@ -444,10 +453,7 @@ TEST_F(GetNode, TheMergeKeepsEntriesWithAUsableAnswerAndDropsTheRest)
                                       "1=+NOERROR\t+SEARCHNODE\t-0\r\n"   // three lines: nothing found
                                       "3=" + FourLines(99) + "\r\n"       // the first line of an entry counts
                                       "00=" + FourLines(1) + "\n"));       // not the index 0
-    form->edDstIdx->SetEditText(indexFile);
-    form->edSearchResult->SetEditText(results);
-    form->edMargeSaveFile->SetEditText(base + "/merged.idx");
-    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    PressMerge(indexFile, results, base + "/merged.idx");
     EXPECT_TRUE(boxes.Requests.empty());
 
     TIndexManager merged;
@@ -473,10 +479,7 @@ TEST_F(GetNode, TheMergeDropsAnswersThatWouldNotReadBack)
                                       "1=-NOERROR\t-SEARCHNODE\t-0\t-101\r\n"      // no "+"
                                       "2=[+NOERROR\t+SEARCHNODE\t+0\t-102]\r\n"    // a header line
                                       "3=" + FourLines(103) + "\r\n"));
-    form->edDstIdx->SetEditText(indexFile);
-    form->edSearchResult->SetEditText(results);
-    form->edMargeSaveFile->SetEditText(base + "/merged.idx");
-    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    PressMerge(indexFile, results, base + "/merged.idx");
     EXPECT_TRUE(boxes.Requests.empty());
 
     TIndexManager merged;
@@ -491,10 +494,7 @@ TEST_F(GetNode, TheMergeDropsAnswersThatWouldNotReadBack)
 
 TEST_F(GetNode, TheMergeWithoutAResultFileStopsWithTheOpenError)
 {
-    form->edDstIdx->SetEditText(indexFile);
-    form->edSearchResult->SetEditText(base + "/missing.txt");
-    form->edMargeSaveFile->SetEditText(base + "/merged.idx");
-    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    PressMerge(indexFile, base + "/missing.txt", base + "/merged.idx");
     ASSERT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
     EXPECT_EQ(boxes.Requests[0].Text, SJ("ファイル ") + base + "/missing.txt" + SJ(" は開けません"));
@@ -506,10 +506,7 @@ TEST_F(GetNode, AMergeIntoAFolderSaysTheFileCannotBeMade)
     ASSERT_TRUE(AppendToFile(base + "/results.txt", "0=" + FourLines(1) + "\r\n"));
     const std::string folder = base + "/merged.idx";
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
-    form->edDstIdx->SetEditText(indexFile);
-    form->edSearchResult->SetEditText(base + "/results.txt");
-    form->edMargeSaveFile->SetEditText(folder);
-    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    PressMerge(indexFile, base + "/results.txt", folder);
     ASSERT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
     EXPECT_EQ(boxes.Requests[0].Text, SJ("ファイル ") + folder + SJ(" を作成できません"));
@@ -543,10 +540,7 @@ TEST_F(GetNode, MergeAndRewriteNeverWriteAnIndexThatLoadedOnlyInPart)
     ASSERT_TRUE(AppendToFile(broken, "[A]\r\n9,1,19,11\r\n\r\nBoard=DD,\r\nDD,B1,1,0\r\n[B]\r\n9,1,19,11\r\n"));
     const std::string before = ReadFile(broken);
     ASSERT_TRUE(AppendToFile(base + "/results.txt", "0=" + FourLines(1) + "\r\n"));
-    form->edDstIdx->SetEditText(broken);
-    form->edSearchResult->SetEditText(base + "/results.txt");
-    form->edMargeSaveFile->SetEditText(broken);
-    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    PressMerge(broken, base + "/results.txt", broken);
     form->edIndexFileName->SetEditText(broken);
     QTest::mouseClick(form->Button8, Qt::LeftButton);
     EXPECT_EQ(boxes.Requests.size(), 2u);

@@ -1,0 +1,51 @@
+#include "support/ProgramProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+ProgramProcess::ProgramProcess(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (!args.empty() && posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), environ) == 0)
+        FPid = pid;
+    posix_spawn_file_actions_destroy(&fa);
+}
+
+ProgramProcess::~ProgramProcess() { Kill(); }
+
+bool ProgramProcess::StillUpAfter(int milliseconds)
+{
+    if (FPid <= 0)
+        return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (waitpid(FPid, &FStatus, WNOHANG) == FPid) {
+            FPid = -1;
+            return false;
+        }
+    }
+    return true;
+}
+
+void ProgramProcess::Kill()
+{
+    if (FPid <= 0)
+        return;
+    kill(FPid, SIGKILL);
+    waitpid(FPid, &FStatus, 0);
+    FPid = -1;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// One of our programs started for real by a test, its error output thrown away, killed when the object
+// goes (a window program never ends by itself).
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class ProgramProcess {
+public:
+    // args[0] is the program's path. Started() is false when it could not be started.
+    explicit ProgramProcess(std::vector<std::string> args);
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    bool Started() const { return FPid > 0; }
+    // True when the program is still running after the given time; otherwise Status() tells how it ended.
+    bool StillUpAfter(int milliseconds);
+    int Status() const { return FStatus; }
+    // Kills the program and waits for it; does nothing when it has ended.
+    void Kill();
+
+private:
+    pid_t FPid = -1;
+    int FStatus = 0;
+};
