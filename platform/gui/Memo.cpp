@@ -146,7 +146,40 @@ void TMemo::Clear() { clear(); }
 
 std::string TMemo::Text() const { return FromQText(toPlainText()); }
 
-void TMemo::SetText(const std::string& text) { setPlainText(ToQText(text)); }
+void TMemo::SetText(const std::string& text)
+{
+    // A new text empties the document and fills it again, which takes the scroll bars' ranges down to
+    // nothing and back up: each shown bar is repainted once afterwards, and only when what it shows
+    // (range, page, position, enabled) ends up changed.
+    struct TBarState {
+        QScrollBar* Bar;
+        bool Watched;
+        int Minimum, Maximum, PageStep, Position;
+        bool Enabled;
+        bool operator==(const TBarState& o) const
+        {
+            // With nothing to scroll the slider fills the groove whatever the page is.
+            return Minimum == o.Minimum && Maximum == o.Maximum && Position == o.Position &&
+                   Enabled == o.Enabled && (PageStep == o.PageStep || Minimum == Maximum);
+        }
+    };
+    auto stateOf = [](QScrollBar* bar) {
+        return TBarState{bar, bar->isVisible() && bar->updatesEnabled(), bar->minimum(), bar->maximum(),
+                         bar->pageStep(), bar->sliderPosition(), bar->isEnabled()};
+    };
+    TBarState before[] = {stateOf(verticalScrollBar()), stateOf(horizontalScrollBar())};
+    for (const TBarState& s : before)
+        if (s.Watched)
+            s.Bar->setAttribute(Qt::WA_UpdatesDisabled, true);
+    setPlainText(ToQText(text));
+    for (const TBarState& s : before) {
+        if (!s.Watched)
+            continue;
+        s.Bar->setAttribute(Qt::WA_UpdatesDisabled, false);
+        if (!(stateOf(s.Bar) == s))
+            s.Bar->update();
+    }
+}
 
 void TMemo::SetScrollBars(TScrollStyle style)
 {

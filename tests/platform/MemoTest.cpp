@@ -183,3 +183,81 @@ TEST(Memo, IsAnEditBoxOfTheWindowWalk)
     IMemo& searchable = *memo;
     EXPECT_EQ(searchable.Line(1), "y");
 }
+
+namespace {
+
+// Counts the paint events a widget receives.
+class TPaintCounter : public QObject {
+public:
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// A new text takes the scroll bar's range to nothing and back; the bar is repainted only when what it
+// shows has changed, and a bar left alone looks exactly as a fresh paint of it would.
+TEST(Memo, NewTextRepaintsTheScrollBarOnlyWhenItsLookChanges)
+{
+    QWidget window;
+    window.resize(300, 200);
+    TMemo m(&window);
+    m.setGeometry(0, 0, 200, 100);
+    m.SetScrollBars(ssVertical);
+    m.SetWordWrap(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QScrollBar* bar = m.verticalScrollBar();
+    TPaintCounter counter;
+    bar->installEventFilter(&counter);
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    settle();
+
+    std::string longText, longerText;
+    for (int i = 0; i < 40; ++i)
+        longText += "line " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 60; ++i)
+        longerText += "line " + std::to_string(i) + "\r\n";
+    struct TCase {
+        std::string Text;
+        bool Repaint;
+    };
+    const TCase cases[] = {
+        {"one", false},                 // nothing to scroll before and after
+        {"two\r\nthree", false},         // another page, still nothing to scroll
+        {longText, true},               // the range grows
+        {longText + "x", false},        // the same range, at the top again
+        {longerText, true},             // a longer range
+        {"short", true},                // nothing to scroll again
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text.substr(0, 12));
+        const QImage shown = bar->grab().toImage();
+        counter.Paints = 0;
+        m.SetText(c.Text);
+        settle();
+        EXPECT_EQ(counter.Paints > 0, c.Repaint);
+        if (counter.Paints == 0)
+            EXPECT_EQ(bar->grab().toImage(), shown);
+    }
+    // Moved down, the same text puts the bar back at the top: that is repainted.
+    bar->setValue(bar->maximum());
+    m.SetText(longText);
+    settle();
+    counter.Paints = 0;
+    bar->setValue(5);
+    settle();
+    counter.Paints = 0;
+    m.SetText(longText);
+    settle();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_GT(counter.Paints, 0);
+}
