@@ -3,6 +3,7 @@
 #include "client/main.h"
 
 #include "client/CacheTree.h"
+#include "client/StatusPanel.h"
 #include "common/ArgEx.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Cp932.h"
@@ -225,15 +226,10 @@ void TForm1::CreateComponents()
 
     // The status bar: connection state in a narrow centred panel, activity and hints in the rest.
     statusBar()->setObjectName("StatusBar");
-    for (int i = 0; i < 2; ++i) {
-        StatusPanels[i] = new QLabel(statusBar());
-        StatusPanels[i]->setObjectName(i == 0 ? "StatusPanel0" : "StatusPanel1");
-        StatusPanels[i]->setFrameShape(QFrame::Panel);
-        StatusPanels[i]->setFrameShadow(QFrame::Sunken);
-        StatusPanels[i]->setTextFormat(Qt::PlainText);
-    }
+    for (int i = 0; i < 2; ++i)
+        StatusPanels[i] = new TStatusPanel(statusBar(), i == 0 ? "StatusPanel0" : "StatusPanel1");
     StatusPanels[0]->setFixedWidth(60);
-    StatusPanels[0]->setAlignment(Qt::AlignCenter);
+    StatusPanels[0]->Label()->setAlignment(Qt::AlignCenter);
     StatusPanels[1]->setMinimumWidth(50);
     // The hint may be longer than the panel: it is cut at the panel's edge, not made to widen the window.
     StatusPanels[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -499,15 +495,15 @@ void TForm1::ClearBoard()
 
 void TForm1::SetConnectionStatus(const std::string& Text)
 {
-    StatusPanels[0]->setText(Q(" " + Text));
+    StatusPanels[0]->SetText(Q(" " + Text));
 }
 
 void TForm1::SetActivityStatus(const std::string& Text)
 {
-    StatusPanels[1]->setText(Q(" " + Text));
+    StatusPanels[1]->SetText(Q(" " + Text));
 }
 
 std::string TForm1::StatusText(int panel) const
 {
-    return QStringToCp932(StatusPanels[panel == 0 ? 0 : 1]->text());
+    return QStringToCp932(StatusPanels[panel == 0 ? 0 : 1]->Text());
 }

@@ -40,6 +40,7 @@ class QPushButton;
 class TCacheTreeNode;
 class TEdit;
 class TMemo;
+class TStatusPanel;
 
 // X := position of the first letter in "ABCDEFGHIJKLMNOPQRS" (1..19; 0 when it is none of these
 // capitals or missing), Y likewise from the second. Callers upper-case the text first.
@@ -81,7 +82,7 @@ public:
     TScrollBar* ScrollBar1;
     QPushButton* btnIndex;     // "目次"
     QPushButton* btnPass;      // "手抜き", over the board
-    QLabel* StatusPanels[2];   // the status bar's two panels
+    TStatusPanel* StatusPanels[2];   // the status bar's two panels
 
     QMenu* mnFile;
     QAction* mnReConnect;

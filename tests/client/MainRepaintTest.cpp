@@ -4,6 +4,9 @@
 #include "MainWalkTestUtil.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QStatusBar>
 
 using namespace maintest;
 
@@ -43,7 +46,56 @@ protected:
     }
 };
 
+// Counts the layout requests a widget receives and gathers what it is asked to paint.
+class TEventCounter : public QObject {
+public:
+    int Layouts = 0;
+    QRegion Painted;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        Layouts += e->type() == QEvent::LayoutRequest;
+        if (e->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
 } // namespace
+
+// A new status text repaints its own panel: the status bar is neither laid out nor repainted for it.
+// The panels still follow the window's width, and a text that needs more height still makes the bar
+// taller.
+TEST_F(MainRepaint, AStatusTextRepaintsItsPanelOnly)
+{
+    QStatusBar* bar = F->statusBar();
+    auto* panel0 = F->findChild<QLabel*>("StatusPanel0");
+    auto* panel1 = F->findChild<QLabel*>("StatusPanel1");
+    ASSERT_TRUE(panel0 && panel1);
+    F->SetActivityStatus(SJ("検索中…"));
+    F->SetConnectionStatus(SJ("接続中"));
+    QApplication::processEvents();
+    TEventCounter onBar, on0, on1;
+    bar->installEventFilter(&onBar);
+    panel0->installEventFilter(&on0);
+    panel1->installEventFilter(&on1);
+    for (const char* text : {"準備完了", "まず右下の表示手数スクロールバーを使って", "検索"}) {
+        F->SetActivityStatus(SJ(text));
+        F->SetConnectionStatus(SJ(text));
+        QApplication::processEvents();
+    }
+    auto inBar = [&](QLabel* l) { return QRect(l->mapTo(bar, QPoint(0, 0)), l->size()); };
+    EXPECT_EQ(onBar.Layouts, 0);
+    EXPECT_TRUE((onBar.Painted - QRegion(inBar(panel0)) - QRegion(inBar(panel1))).isEmpty());
+    EXPECT_FALSE(on0.Painted.isEmpty());
+    EXPECT_FALSE(on1.Painted.isEmpty());
+    EXPECT_EQ(F->StatusText(1), " " + SJ("検索"));
+
+    const QRect before0 = inBar(panel0), before1 = inBar(panel1);
+    F->resize(F->width() + 100, F->height());
+    QApplication::processEvents();
+    EXPECT_EQ(inBar(panel0), before0);
+    EXPECT_EQ(inBar(panel1), before1.adjusted(0, 0, 100, 0));
+}
 
 TEST_F(MainRepaint, TheSearchsAnswersRepaintTheirPointsOnly)
 {
