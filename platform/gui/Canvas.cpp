@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 void TCanvas::SetClipRegion(const QRegion& region)
@@ -181,11 +183,32 @@ void TCanvas::Ellipse(int l, int t, int r, int b)
     }
 }
 
+namespace {
+
+// The advance of a text in a font. Laying the text out for it is the better part of measuring and
+// drawing a label, and the board measures and draws the same few labels again and again, so the widths
+// are kept, by the font's cache entry and the text's bytes.
+int TextAdvance(const QFont& font, const QFontMetrics& fm, const std::string& text, const QString& s)
+{
+    static std::map<std::pair<const QFont*, std::string>, int> widths;
+    auto key = std::make_pair(&font, text);
+    auto it = widths.find(key);
+    if (it != widths.end())
+        return it->second;
+    if (widths.size() >= 4096)   // the labels in use are a few dozen; a long run of other texts starts again
+        widths.clear();
+    const int w = fm.horizontalAdvance(s.isNull() ? Cp932ToQString(text) : s);
+    widths.emplace(std::move(key), w);
+    return w;
+}
+
+} // namespace
+
 TSize TCanvas::TextExtent(const std::string& text) const
 {
     const QFont& f = ResolveFont(Font);
     QFontMetrics fm(f);
-    return {fm.horizontalAdvance(Cp932ToQString(text)), fm.ascent() + fm.descent()};
+    return {TextAdvance(f, fm, text, QString()), fm.ascent() + fm.descent()};
 }
 
 void TCanvas::DrawText(int x, int y, const std::string& text, bool vertical)
@@ -195,7 +218,7 @@ void TCanvas::DrawText(int x, int y, const std::string& text, bool vertical)
     const QFont& f = ResolveFont(Font);
     const QString s = Cp932ToQString(text);
     QFontMetrics fm(f);
-    const int w = fm.horizontalAdvance(s), h = fm.ascent() + fm.descent();
+    const int w = TextAdvance(f, fm, text, s), h = fm.ascent() + fm.descent();
     QPainter p(FImage);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setRenderHint(QPainter::Antialiasing, false);

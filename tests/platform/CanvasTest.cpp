@@ -4,6 +4,7 @@
 #include "platform/gui/ImageList.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -373,6 +374,37 @@ TEST(Canvas, VerticalTextRunsDownWithGlyphsLeftOfTheReference)
     EXPECT_GE(minY, 10);
     EXPECT_GT(maxY, 10 + ext.cx / 2);   // three glyphs downwards
     EXPECT_LT(maxY, 10 + ext.cx);
+}
+
+// Widths are kept between calls: measured again, in any order of fonts, each text still has its own
+// width in its own font, and a cell filled behind drawn text is that wide.
+TEST(Canvas, KeptTextWidthsAreEachFontsOwn)
+{
+    QImage img(200, 40, QImage::Format_RGB32);
+    TCanvas c(&img);
+    const std::string texts[] = {"1", "18", "W", SJ("①②"), SJ("定石"), "", std::string("A\x81")};
+    const TFont fonts[] = {{"Tahoma", -11, 0}, {"Tahoma", -16, fsBold}, {SJ("ＭＳ ゴシック"), 14, 0}};
+    for (int round = 0; round < 2; ++round) {
+        for (const TFont& f : fonts) {
+            c.Font = f;
+            const QFontMetrics fm(ResolveFont(f));
+            for (const std::string& t : texts) {
+                SCOPED_TRACE(f.Name + "/" + std::to_string(f.Height) + " " + t);
+                const TSize e = c.TextExtent(t);
+                EXPECT_EQ(e.cx, fm.horizontalAdvance(Cp932ToQString(t)));
+                EXPECT_EQ(e.cy, fm.ascent() + fm.descent());
+                img.fill(Qt::black);
+                c.Brush.Color = 0xFFFFFF;
+                c.Brush.Style = TBrushStyle::bsSolid;
+                c.Font.Color = 0xFFFFFF;
+                c.TextOut(10, 5, t);
+                int right = 10;
+                while (right < img.width() && c.Pixel(right, 5) == 0xFFFFFF)
+                    ++right;
+                EXPECT_EQ(right - 10, e.cx);
+            }
+        }
+    }
 }
 
 TEST(Canvas, InvalidDoubleByteTextStillDraws)
