@@ -4,7 +4,7 @@
 // repaints the label: it does not make the whole status bar lay itself out and repaint, as a label that
 // the bar lays out itself would at every change of text. The holder's width is set by its owner (a
 // fixed width, or a stretch with the width hint ignored); a text that needs another height lays the bar
-// out again.
+// out again, checked once the texts of the moment are set.
 #include <QLabel>
 #include <QString>
 #include <QWidget>
@@ -25,5 +25,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void CheckHeight();
+
     QLabel* FLabel;
+    int FHeight;                       // the label's height hint when it was last checked
+    bool FHeightCheckPending = false;
 };

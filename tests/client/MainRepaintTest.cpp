@@ -95,6 +95,13 @@ TEST_F(MainRepaint, AStatusTextRepaintsItsPanelOnly)
     QApplication::processEvents();
     EXPECT_EQ(inBar(panel0), before0);
     EXPECT_EQ(inBar(panel1), before1.adjusted(0, 0, 100, 0));
+
+    // A text of two lines needs another height: the bar is asked to lay itself out again.
+    onBar.Layouts = 0;
+    F->SetActivityStatus(SJ("二行の\n文"));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_GT(onBar.Layouts, 0);
 }
 
 TEST_F(MainRepaint, TheSearchsAnswersRepaintTheirPointsOnly)
