@@ -82,8 +82,21 @@ protected:
             F->GoBoard1->FMoves.SetMove(static_cast<int>(i) + 1, MakeMoveInfo(stones[i].X, stones[i].Y, stones[i].Color,
                                                                               static_cast<int>(i) + 1, 0));
         F->GoBoard1->SetMoveno(F->GoBoard1->LastMoveno());
+        // The login's answer enables the search button too, so the search is settled only once its
+        // own answer (from the server, or the stored one) was dispatched. The log starts empty for it.
+        F->FLog->Clear();
         F->btnSEARCHNODE->click();
-        return Settle();
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                if (!F->FSendQueue.empty())
+                    F->Timer1->Fire();
+                for (const std::string& l : LogStartingWith(*F, SJ("受信処理/")))
+                    if (l.find("+SEARCHNODE") != std::string::npos)
+                        return true;
+                return false;
+            },
+            10000);
+        return answered && Settle();
     }
     bool Settle()
     {
