@@ -88,13 +88,20 @@ protected:
     // Ticks the timer until nothing waits to be sent and nothing is pending.
     bool Settle(int ms = 5000)
     {
-        return Wait(
+        const bool settled = Wait(
             [&] {
                 if (!F->FSendQueue.empty())
                     F->Timer1->Fire();
+                // The login's answer enables the search button too: a search pressed is settled only once
+                // its own answer was dispatched.
+                if (searchedBefore >= 0 && SearchAnswersDispatched() <= searchedBefore)
+                    return false;
                 return F->FSendQueue.empty() && F->FPendingNodes->Count() == 0 && F->btnSEARCHNODE->isEnabled();
             },
             ms);
+        if (settled)
+            searchedBefore = -1;
+        return settled;
     }
     std::vector<std::string> Sent() const
     {
@@ -112,7 +119,20 @@ protected:
             out.push_back(l.substr(SJ("受信処理/").size()));
         return out;
     }
-    void Search() { F->btnSEARCHNODE->click(); }
+    // Answers to searches dispatched so far, from the server or stored.
+    int SearchAnswersDispatched() const
+    {
+        int n = 0;
+        for (const std::string& l : Dispatched())
+            n += l.find("+SEARCHNODE") != std::string::npos;
+        return n;
+    }
+    void Search()
+    {
+        searchedBefore = SearchAnswersDispatched();
+        F->btnSEARCHNODE->click();
+    }
+    int searchedBefore = -1;
 };
 
 } // namespace

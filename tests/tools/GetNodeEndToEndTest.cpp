@@ -62,12 +62,19 @@ TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
                              "\r\nIndexFileName=" + app.Path("merged.idx") + "\r\n");
     std::unique_ptr<TForm1> f = StartWindow({"", "tools", "batch-word", "", "", "", ""});
     ASSERT_EQ(f->FIndex->TotalCount(), 14);
-    auto settle = [&] {
+    // The login's answer enables the search button too: a search is settled only once its own answer
+    // was dispatched after the log line it started from.
+    auto settle = [&](std::size_t logBefore) {
         return QTest::qWaitFor(
             [&] {
                 if (!f->FSendQueue.empty())
                     f->Timer1->Fire();
-                return f->FSendQueue.empty() && f->FPendingNodes->Count() == 0 && f->btnSEARCHNODE->isEnabled();
+                const std::vector<std::string> log = LogLines(*f);
+                bool answered = false;
+                for (std::size_t k = logBefore; k < log.size(); ++k)
+                    answered |= log[k].rfind(SJ("受信処理/"), 0) == 0 && log[k].find("+SEARCHNODE") != std::string::npos;
+                return answered && f->FSendQueue.empty() && f->FPendingNodes->Count() == 0 &&
+                       f->btnSEARCHNODE->isEnabled();
             },
             10000);
     };
@@ -89,7 +96,7 @@ TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
         f->FPendingItem = entry;
         const std::size_t logBefore = LogLines(*f).size();
         f->btnSEARCHNODE->click();
-        ASSERT_TRUE(settle()) << ::testing::PrintToString(LogLines(*f));
+        ASSERT_TRUE(settle(logBefore)) << ::testing::PrintToString(LogLines(*f));
         EXPECT_EQ(f->FPendingItem, nullptr);
         EXPECT_FALSE(f->FEditMode);
         // The stored answer is dispatched, and the node it names is the first one asked for.
