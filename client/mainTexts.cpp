@@ -46,7 +46,7 @@ void TForm1::WriteLabels(const TTacticsInfo& Numbered, const TTacticsInfo* Marke
 {
     // The labels the board is to show, written only where they differ from what it shows: a label
     // cleared and written again would repaint its point for nothing.
-    std::array<std::array<std::string, 20>, 20> labels{};
+    std::array<std::array<std::string, 20>, 20> labels;
     if (Numbered.CandidateCount > 1) {
         for (int k = 1; k <= Numbered.CandidateCount; ++k) {
             const TTacCandidate& c = Numbered.Candidates[static_cast<std::size_t>(k - 1)];
