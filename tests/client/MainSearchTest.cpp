@@ -4,6 +4,7 @@
 // mode or in single bytes, connections lost with requests outstanding, and stored answers of the index.
 #include "MainTestUtil.h"
 #include "NodeReplyTestUtil.h"
+#include "ServerAnswersTestUtil.h"
 
 #include "board/model/MngMove.h"
 #include "platform/gui/Dialogs.h"
@@ -23,8 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string LoginOk = "+NOERROR\n+LOGIN\n-0\n";
-
 // A small joseki tree in the server's coordinates (0-based): node 10 has three continuations, one of
 // them a pass, and a mark; node 11 has one continuation (node 14, a leaf).
 std::map<int, std::string> TreeAnswers()
@@ -40,7 +39,7 @@ std::map<int, std::string> TreeAnswers()
     return t;
 }
 
-class MainSearch : public ::testing::Test {
+class MainSearch : public ::testing::Test, protected ServerAnswers {
 protected:
     TAppFolder App;
     FakeServer Server;
@@ -48,37 +47,11 @@ protected:
     DrivenClock Clock;
     TimerDriver Timers;
     std::unique_ptr<TForm1> F;
-    std::map<int, std::string> Tree = TreeAnswers();
-    std::mutex Mutex;
-    std::string SearchReply = FakeServer::Frame({"NOERROR", "SEARCHNODE", "0", "10", "0"});
-    std::string LoginReply = LoginOk;
-    bool AnswerNodes = true;
-    std::set<int> Silent;   // nodes the server does not answer
 
     void SetUp() override
     {
-        Server.SetResponder([this](const FakeServer::TRequest& r) -> std::string {
-            std::lock_guard<std::mutex> lock(Mutex);
-            const std::vector<std::string> lines = MessageLines(r.Text);
-            if (lines.empty())
-                return {};
-            if (lines[0] == "+LOGIN")
-                return LoginReply;
-            if (lines[0] == "-NOP")
-                return FakeServer::Frame({"NOERROR", "NOP", "0"});
-            if (lines[0] == "+SEARCHNODE")
-                return SearchReply;
-            if (lines[0] == "+GETTACTICSNODE" && lines.size() == 2) {
-                if (!AnswerNodes)
-                    return {};
-                const int id = StrToIntDef(lines[1].substr(1), 0);
-                if (Silent.count(id))
-                    return {};
-                auto it = Tree.find(id);
-                return it != Tree.end() ? it->second : FakeServer::Frame({"ERROR", "GETTACTICSNODE", "-3"});
-            }
-            return {};
-        });
+        Tree = TreeAnswers();
+        Server.SetResponder([this](const FakeServer::TRequest& r) { return Reply(r); });
         App.Write("KOV.ini", "[Config]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(Server.Port()) + "\r\n");
         // Two black stones and a white one on the board, white to move after them.
         F = StartWindow({"", "yamada", "pw", "", "QDocRD", "", ""});

@@ -14,6 +14,7 @@
 //   16, 17, 18, 19, 21: leaves
 #include "MainTestUtil.h"
 #include "NodeReplyTestUtil.h"
+#include "ServerAnswersTestUtil.h"
 
 #include "platform/core/Clock.h"
 #include "platform/gui/Dialogs.h"
@@ -55,7 +56,7 @@ inline std::map<int, std::string> WalkTree()
     return t;
 }
 
-class MainWalk : public ::testing::Test {
+class MainWalk : public ::testing::Test, protected ServerAnswers {
 protected:
     TAppFolder App{true};
     FakeServer Server;
@@ -63,33 +64,12 @@ protected:
     DrivenClock Clock;
     TimerDriver Timers;
     std::unique_ptr<TForm1> F;
-    std::map<int, std::string> Tree = WalkTree();
-    std::mutex Mutex;
-    std::string SearchReply = FakeServer::Frame({"NOERROR", "SEARCHNODE", "0", "10", "0"});
-    std::set<int> Silent;   // nodes the server does not answer
+
+    MainWalk() { Tree = WalkTree(); }   // a fixture may change the tree in its constructor
 
     void SetUp() override
     {
-        Server.SetResponder([this](const FakeServer::TRequest& r) -> std::string {
-            std::lock_guard<std::mutex> lock(Mutex);
-            const std::vector<std::string> lines = MessageLines(r.Text);
-            if (lines.empty())
-                return {};
-            if (lines[0] == "+LOGIN")
-                return FakeServer::Frame({"NOERROR", "LOGIN", "0"});
-            if (lines[0] == "-NOP")
-                return FakeServer::Frame({"NOERROR", "NOP", "0"});
-            if (lines[0] == "+SEARCHNODE")
-                return SearchReply;
-            if (lines[0] == "+GETTACTICSNODE" && lines.size() >= 2) {
-                const int id = StrToIntDef(lines[1].substr(1), 0);
-                if (Silent.count(id))
-                    return {};
-                auto it = Tree.find(id);
-                return it != Tree.end() ? it->second : FakeServer::Frame({"ERROR", "GETTACTICSNODE", "-3"});
-            }
-            return {};
-        });
+        Server.SetResponder([this](const FakeServer::TRequest& r) { return Reply(r); });
         App.Write("KOV.ini", "[Config]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(Server.Port()) + "\r\n" + MoreSettings);
         BeforeStart();
         F = StartWindow(Params);
