@@ -117,25 +117,25 @@ void TStoneTable::Clear()
     for (int N = 0; N <= MaxStoneSize + 1; ++N) {
         FOwn[N] = false;
         FRead[N] = false;
-        for (auto& b : FFiles[N])
-            b.reset();
-        for (auto& b : FMade[N])
-            b.reset();
-        for (auto& b : FMadeAsLoaded[N])
-            b.reset();
+        DropBitmaps(N);
     }
 }
 
-void TStoneTable::LoadSize(const TFolderFiles& Files, const std::string& Stones, int N)
+void TStoneTable::DropBitmaps(int N)
 {
-    FOwn[N] = true;
-    FRead[N] = true;
     for (auto& b : FFiles[N])
         b.reset();
     for (auto& b : FMade[N])
         b.reset();
     for (auto& b : FMadeAsLoaded[N])
         b.reset();
+}
+
+void TStoneTable::LoadSize(const TFolderFiles& Files, const std::string& Stones, int N)
+{
+    FOwn[N] = true;
+    FRead[N] = true;
+    DropBitmaps(N);
     try {
         FFiles[N][1] = LoadSkinBitmap(Files, Stones, StoneFileName(N, "B"));
         FFiles[N][2] = LoadSkinBitmap(Files, Stones, StoneFileName(N, "W"));

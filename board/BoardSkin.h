@@ -58,6 +58,7 @@ public:
 private:
     bool Loaded(int N) const;     // N has files of its own and both loaded
     bool Readable(int N) const;   // N has files of its own that loaded or wait to be read
+    void DropBitmaps(int N);      // the files of N and everything made from them
 
     std::array<bool, MaxStoneSize + 2> FOwn{};            // N has files of its own
     std::array<bool, MaxStoneSize + 2> FRead{};           // and they were read (or tried)
