@@ -4,6 +4,8 @@
 // answer, without a search question on the wire, and walks on from the node it names.
 #include "tools/getnode.h"
 
+#include "GetNodeTestUtil.h"
+
 #include "client/MainTestUtil.h"
 #include "common/ArgEx.h"
 #include "index/model/IndexDB.h"
@@ -41,14 +43,7 @@ TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
         tool.edPassword->SetEditText("batch-word");
         tool.edIndexFileName->SetEditText(app.Path("joseki.idx"));
         tool.edSaveFileName->SetEditText(app.Path("result.txt"));
-        bool timedOut = false;
-        QTimer::singleShot(0, &tool, [&] { QTest::mouseClick(tool.Button2, Qt::LeftButton); });
-        QTimer::singleShot(20000, &tool, [&] {
-            timedOut = true;
-            tool.reject();
-        });
-        tool.Execute();
-        ASSERT_FALSE(timedOut);
+        ASSERT_TRUE(getnodetest::RunModal(tool, 20000));
         tool.edDstIdx->SetEditText(app.Path("joseki.idx"));
         tool.edSearchResult->SetEditText(app.Path("result.txt"));
         tool.edMargeSaveFile->SetEditText(app.Path("merged.idx"));

@@ -2,6 +2,8 @@
 // answer, and the merge gives every entry a stored answer for its final position.
 #include "tools/getnode.h"
 
+#include "GetNodeTestUtil.h"
+
 #include "common/ArgEx.h"
 #include "index/model/IndexDB.h"
 #include "platform/core/Cp932.h"
@@ -35,14 +37,7 @@ TEST(GetNodeOwnServer, TheSampleIndexGetsAStoredAnswerForEveryEntry)
         form.edPassword->SetEditText("batch-word");
         form.edIndexFileName->SetEditText(base + "/joseki.idx");
         form.edSaveFileName->SetEditText(base + "/result.txt");
-        bool timedOut = false;
-        QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.Button2, Qt::LeftButton); });
-        QTimer::singleShot(20000, &form, [&] {
-            timedOut = true;
-            form.reject();
-        });
-        form.Execute();
-        ASSERT_FALSE(timedOut);
+        ASSERT_TRUE(getnodetest::RunModal(form, 20000));
         ASSERT_EQ(boxes.Requests.size(), 1u);
         EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
 

@@ -2,6 +2,8 @@
 // rewrite, the file boxes and their settings file.
 #include "tools/getnode.h"
 
+#include "GetNodeTestUtil.h"
+
 #include "board/model/movelist.h"
 #include "common/LineProtocol.h"
 #include "index/model/IndexDB.h"
@@ -120,17 +122,7 @@ struct GetNode : ::testing::Test {
 
     // Runs the tool modally as the debug menu does, pressing "開始" from inside; true when the window
     // closed by itself before the time ran out.
-    bool RunModal(int timeoutMs = 10000)
-    {
-        bool timedOut = false;
-        QTimer::singleShot(0, form.get(), [this] { QTest::mouseClick(form->Button2, Qt::LeftButton); });
-        QTimer::singleShot(timeoutMs, form.get(), [&] {
-            timedOut = true;
-            form->reject();
-        });
-        form->Execute();
-        return !timedOut;
-    }
+    bool RunModal(int timeoutMs = 10000) { return getnodetest::RunModal(*form, timeoutMs); }
 
     std::string ExpectedWire() const
     {
