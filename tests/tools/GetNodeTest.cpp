@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -205,6 +206,52 @@ TEST_F(GetNode, AResultFileThatCannotBeWrittenIsReportedAfterTheEnd)
     EXPECT_EQ(boxes.Requests[1].Type, mtError);
     EXPECT_NE(boxes.Requests[1].Text.find(SJ("4 件")), std::string::npos) << boxes.Requests[1].Text;
     EXPECT_NE(boxes.Requests[1].Text.find(base + "/no such folder/result.txt"), std::string::npos);
+}
+
+TEST_F(GetNode, AnAnswerCutAtTheLimitIsNotStoredAsIfWhole)
+{
+    // The reader keeps at most 1 MiB of an answer: of this one only its first four lines, which look like
+    // a found answer of their own.
+    const std::string overLong = "+NOERROR\n+SEARCHNODE\n+0\n+101\n+" + std::string((1 << 20) + 100, 'x') + "\n-0\n";
+    server.SetResponder([&overLong](const FakeServer::TRequest& r) -> std::string {
+        const std::vector<std::string> lines = MessageLines(r.Text);
+        if (lines[0] == "+LOGIN")
+            return FakeServer::Frame({"NOERROR", "LOGIN", "0"});
+        if (lines[1] == "+DD,CF")
+            return overLong;
+        return FoundAnswer(lines[1] == "+DD," ? 100 : lines[1] == "+," ? 102 : 103);
+    });
+    ASSERT_TRUE(RunModal(20000));
+    EXPECT_EQ(server.RequestTexts().size(), 5u);   // the run went on to the end
+    EXPECT_EQ(ReadFile(resultFile),
+              "0=" + StoredFound(100) + "\r\n2=" + StoredFound(102) + "\r\n3=" + StoredFound(103) + "\r\n");
+    ASSERT_EQ(boxes.Requests.size(), 2u);
+    EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
+    EXPECT_EQ(boxes.Requests[1].Text,
+              SJ("1 件の回答を保存ファイル ") + resultFile + SJ(" に書き込めませんでした。"));
+}
+
+TEST_F(GetNode, QuestionsLeaveAtMostTenASecondThoughAnswersComeAtOnce)
+{
+    // Seven entries answered without delay: only the 100 ms timer spaces the questions.
+    TIndexManager index;
+    TIndexList* a = index.FindOrAddCategory("A");
+    for (int i = 0; i < 7; ++i)
+        a->AddEntry()->FMoves.SetMove(-1, MakeMoveInfo(3 + i, 4, 1, 1, 0));
+    index.SaveToFile(indexFile, false);
+    ASSERT_TRUE(RunModal());
+    ASSERT_EQ(searches.load(), 7);
+    std::vector<std::chrono::steady_clock::duration> spacings;
+    {
+        std::lock_guard<std::mutex> lock(timesLock);
+        for (std::size_t i = 1; i < questionTimes.size(); ++i)
+            spacings.push_back(questionTimes[i] - questionTimes[i - 1]);
+    }
+    std::sort(spacings.begin(), spacings.end());
+    // A loaded machine mostly makes the spacing longer; a send held up for one question brings the next
+    // one closer to it, which the median rides over. With a faster tick the spacing is the round trip.
+    EXPECT_GE(spacings[spacings.size() / 2], 80ms)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(spacings[spacings.size() / 2]).count() << " ms";
 }
 
 namespace {
