@@ -85,12 +85,17 @@ void TExceptionSearchFrame::Button1Click()
 
 void TExceptionSearchFrame::Button2Click()
 {
-    // One character on, a double-byte one whole: a hit on the trail byte of a character (an "A" inside
-    // "ア") is selected as that whole character, and a step of one byte would find it again and again.
+    // One character on, as the box counts characters: a double-byte one whole, since a hit on the trail
+    // byte of a character (an "A" inside "ア") is selected as that whole character; and a line break, the
+    // one after the last line included, as its CR LF, since the box puts a selection that starts on the
+    // CR or the LF at the end of the line. A step of one byte there would find the same place again and
+    // again: so the empty text, found wherever the search starts, would stop at the end of the line.
     const int start = mmMapFile->SelStart();
     const std::string text = mmMapFile->Text();
     const std::size_t pos = static_cast<std::size_t>(start);
-    const int step = pos < text.size() ? static_cast<int>(CharLength(text, pos)) : 1;
+    int step = 2;
+    if (pos < text.size() && text.compare(pos, 2, "\r\n") != 0)
+        step = static_cast<int>(CharLength(text, pos));
     TakeFoundFileName(FindInMap(start + step, edFindText->EditText()));
 }
 

@@ -134,6 +134,32 @@ TEST_F(MapViewer, FindNextStepsOverAHitInsideADoubleByteCharacter)
     EXPECT_EQ(frame.mmMapFile->SelText(), "A");
 }
 
+TEST_F(MapViewer, FindNextWithAnEmptyTextStepsThroughTheWholeText)
+{
+    // An empty text is found wherever the search starts, so every press moves the caret one character
+    // on: over a line break to the start of the next line and over a double-byte character whole, to the
+    // end of the last line, where a further press finds nothing and leaves the caret there.
+    frame.mmMapFile->SetText(SJ("ab\r\n\r\nア\r\nc"));
+    Find("");
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 0);
+    EXPECT_EQ(frame.mmMapFile->SelLength(), 0);
+    std::vector<int> starts;
+    for (int i = 0; i < 10; ++i) {
+        FindNext();
+        starts.push_back(frame.mmMapFile->SelStart());
+        EXPECT_EQ(frame.mmMapFile->SelLength(), 0) << i;
+    }
+    // a b CR LF | CR LF | ア(2) CR LF | c: the line starts are 0, 4, 6 and 10.
+    EXPECT_EQ(starts, (std::vector<int>{1, 2, 4, 6, 8, 10, 11, 11, 11, 11}));
+    EXPECT_EQ(frame.edFileName->EditText(), "");
+
+    // "検索" goes back to the start, and the steps begin again from there.
+    Find("");
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 0);
+    FindNext();
+    EXPECT_EQ(frame.mmMapFile->SelStart(), 1);
+}
+
 TEST_F(MapViewer, OffsetsCountDoubleByteCharactersAndLineBreaksAsBytes)
 {
     // 定石 and 黒 are two bytes each; every line break counts as CR LF.
