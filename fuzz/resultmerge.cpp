@@ -1,6 +1,6 @@
 // The batch tool's merge of a result file into an index (MergeSearchResults), fed any result file over a
 // small index built from the first bytes. The text of a result file comes from the server, which lies
-// outside the program. Nothing throws; an entry is kept exactly when the first line naming its global
+// outside the program. Its lines end at LF or CR LF; a lone CR belongs to its line. Nothing throws; an entry is kept exactly when the first line naming its global
 // index holds an answer of more than 3 TAB-separated fields that reads back from the index file (tried
 // by writing the answer by hand as an entry's answer line and reading that file), and then carries that
 // answer; every other entry is dropped, the categories all stay, and regions and moves are untouched.
@@ -43,22 +43,25 @@ std::vector<TMoveInfo> Chain(const TMoveList& moves)
     return out;
 }
 
-// The lines of a text as this harness reads them, apart from the program's splitter: a line ends at CR
-// LF, at a lone LF or at a lone CR, and a final line end gives no empty line after it.
+// The lines of a result file as this harness reads them, apart from the program's splitter: a line ends
+// at LF or CR LF, a lone CR is a byte of its line (one line of the file is never read as two), and a
+// final line end gives no empty line after it.
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
+        if (text[i] == '\n') {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             lines.push_back(line);
             line.clear();
         } else {
             line += text[i];
         }
     }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
     if (!line.empty())
         lines.push_back(line);
     return lines;

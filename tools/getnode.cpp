@@ -42,9 +42,10 @@ std::string Format1(const std::string& pattern, const std::string& value)
     return s;
 }
 
-// The lines of a received answer without their LF, and without a CR before it: the server lies outside
-// the program and may end its lines with CR LF.
-TStringList AnswerLines(const std::string& text)
+// The lines of a text without their LF, and without a CR before it: the server lies outside the program
+// and may end its lines with CR LF, and the result file is written with CR LF. A CR anywhere else stays
+// in its line.
+TStringList LfLines(const std::string& text)
 {
     TStringList lines;
     for (std::string line : MessageLines(text)) {
@@ -299,24 +300,32 @@ void TFormGetNode::ClientSocketRead()
 
 void TFormGetNode::HandleAnswer(const TMessageReader::TMessage& message)
 {
-    const TStringList lines = AnswerLines(message.Text);
+    const TStringList lines = LfLines(message.Text);
     if (!message.Cut && lines.Count() >= 2 && lines[0] == "+NOERROR" && lines[1] == "+LOGIN") {
         FLoggedIn = true;
         return;
     }
     if (!FWaiting || !FIndex->GetItem(FEntryIndex))
         return;
-    if (message.Cut)
-        ++FUnstored;   // no answer of the server's: the entry gets no result line
-    else
-        WriteResult(FEntryIndex, JoinStrings(lines, "\t"));
+    WriteResult(FEntryIndex, message);
     FWaiting = false;
 }
 
-void TFormGetNode::WriteResult(int entryIndex, const std::string& answer)
+void TFormGetNode::WriteResult(int entryIndex, const TMessageReader::TMessage& message)
 {
-    if (!AppendTextLine(edSaveFileName->EditText(), std::to_string(entryIndex) + "=" + answer))
+    // An answer not stored leaves its entry without a result line, and the end of the run says so.
+    if (!AppendResult(edSaveFileName->EditText(), entryIndex, message))
         ++FUnstored;
+}
+
+bool AppendResult(const std::string& ResultFile, int EntryIndex, const TMessageReader::TMessage& Message)
+{
+    if (Message.Cut)
+        return false;
+    const std::string answer = JoinStrings(LfLines(Message.Text), "\t");
+    if (answer.find_first_of("\r\n") != std::string::npos)
+        return false;
+    return AppendTextLine(ResultFile, std::to_string(EntryIndex) + "=" + answer);
 }
 
 void TFormGetNode::tmCheckNodeIndexTimer()
@@ -373,8 +382,7 @@ void TFormGetNode::Button6Click()
 
 void MergeSearchResults(TIndexManager& Index, const std::string& ResultText)
 {
-    TStringList results;
-    results.SetText(ResultText);
+    const TStringList results = LfLines(ResultText);
 
     // The first line of each entry index counts.
     std::unordered_map<std::string, std::string> answers;

@@ -30,7 +30,19 @@ class TTimer;
 // "=" is the entry's global index in decimal. An answer of more than 3 TAB-separated fields that the index
 // file carries (StoredAnswerError) is usable; an entry without a usable answer, or without a line, is
 // removed. Categories stay, even when they lose every entry.
+//
+// The lines of ResultText end at LF, a CR before it dropped: a CR anywhere else is a byte of its line, so
+// one line of the file never becomes two, and such a line, which the index file cannot carry, counts as
+// no answer for its entry.
 void MergeSearchResults(TIndexManager& Index, const std::string& ResultText);
+
+// Appends the result line of an entry's answer to the result file: "%d=%s" of EntryIndex and the
+// answer's lines in order, each without its LF and a CR before it, joined by TAB. Message is the answer
+// as the reader handed it out. False when nothing was appended: the file could not be written to, or
+// the answer is no answer one result line can hold (cut at the reader's limit, so only its first lines
+// arrived; or a CR left inside one of its lines, which readers of text files take for a line break, so
+// the entry's line would become two and the second be paired with another entry or none).
+bool AppendResult(const std::string& ResultFile, int EntryIndex, const TMessageReader::TMessage& Message);
 
 class TFormGetNode : public QDialog {
     Q_OBJECT
@@ -93,7 +105,7 @@ private:
     void ResetSession();
     void QueueMessage(const std::vector<std::string>& fields);
     void HandleAnswer(const TMessageReader::TMessage& message);
-    void WriteResult(int entryIndex, const std::string& answer);
+    void WriteResult(int entryIndex, const TMessageReader::TMessage& message);
     void Finish();
 
     std::string FSettingsFile;
@@ -103,5 +115,6 @@ private:
     int FEntryIndex = -1;           // global index of the entry last asked about
     bool FWaiting = false;          // an answer to a search question is awaited
     bool FLoggedIn = false;
-    int FUnstored = 0;              // answers of this run that did not reach the result file
+    int FUnstored = 0;              // answers of this run that did not reach the result file, or
+                                    // that no result line can hold
 };

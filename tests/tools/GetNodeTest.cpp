@@ -208,6 +208,40 @@ TEST_F(GetNode, AResultFileThatCannotBeWrittenIsReportedAfterTheEnd)
     EXPECT_NE(boxes.Requests[1].Text.find(base + "/no such folder/result.txt"), std::string::npos);
 }
 
+TEST_F(GetNode, AnswersWithACrInsideALineAreNotStoredAndTheOthersStayPaired)
+{
+    // The server's text is its own: a CR may stand anywhere in a line. Entry 1's answer holds one inside a
+    // line, with text after it that reads like another entry's result line; entry 3's ends its last line
+    // with CR CR LF, so a CR is left after the one before the LF goes.
+    server.SetResponder([](const FakeServer::TRequest& r) -> std::string {
+        const std::vector<std::string> lines = MessageLines(r.Text);
+        if (lines[0] == "+LOGIN")
+            return FakeServer::Frame({"NOERROR", "LOGIN", "0"});
+        if (lines[1] == "+DD,CF")
+            return "+NOERROR\n+SEARCHNODE\n+0\n+101\r2=+NOERROR\t+SEARCHNODE\t+0\t-666\n-0\n";
+        if (lines[1] == "+PD,CC")
+            return "+NOERROR\n+SEARCHNODE\n+0\n+103\n-0\r\r\n";
+        return FoundAnswer(lines[1] == "+DD," ? 100 : 102);
+    });
+    ASSERT_TRUE(RunModal());
+    EXPECT_EQ(ReadFile(resultFile), "0=" + StoredFound(100) + "\r\n2=" + StoredFound(102) + "\r\n");
+    ASSERT_EQ(boxes.Requests.size(), 2u);
+    EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
+    EXPECT_EQ(boxes.Requests[1].Type, mtError);
+    EXPECT_EQ(boxes.Requests[1].Text,
+              SJ("2 件の回答を保存ファイル ") + resultFile + SJ(" に書き込めませんでした。"));
+
+    // Merged, every entry kept carries its own answer.
+    PressMerge(indexFile, resultFile, base + "/merged.idx");
+    TIndexManager merged;
+    merged.LoadFromFile(base + "/merged.idx");
+    ASSERT_EQ(merged.TotalCount(), 2);
+    EXPECT_EQ(merged.GetItem(0)->FBoardText, "DD,");
+    EXPECT_EQ(merged.GetItem(0)->FReply, StoredFound(100));
+    EXPECT_EQ(merged.GetItem(1)->FBoardText, ",");
+    EXPECT_EQ(merged.GetItem(1)->FReply, StoredFound(102));
+}
+
 TEST_F(GetNode, AnAnswerCutAtTheLimitIsNotStoredAsIfWhole)
 {
     // The reader keeps at most 1 MiB of an answer: of this one only its first four lines, which look like
@@ -529,6 +563,29 @@ TEST_F(GetNode, TheMergeDropsAnswersThatWouldNotReadBack)
     ASSERT_EQ(merged.TotalCount(), 1);
     EXPECT_EQ(merged.GetItem(0)->FReply, FourLines(103));
     EXPECT_EQ(merged.GetItem(0)->FBoardText, "PD,CC");
+}
+
+// A result file is read in lines ended by LF or CR LF: a lone CR, as earlier versions of the tool wrote
+// from a server's line, is part of its line. Taken for a line break, it made the rest of the line a
+// line of its own, which here gave entry 2 the answer that entry 1's line held.
+TEST_F(GetNode, TheMergeNeverReadsOneResultLineAsTwo)
+{
+    const std::string results = base + "/results.txt";
+    ASSERT_TRUE(AppendToFile(results, "0=" + FourLines(100) + "\r\n"
+                                      "1=+NOERROR\t+SEARCHNODE\t+0\t+101\r2=" + FourLines(666) + "\r\n"
+                                      "2=" + FourLines(102) + "\r\n"
+                                      "3=" + FourLines(103) + "\n"));   // LF alone ends a line too
+    PressMerge(indexFile, results, base + "/merged.idx");
+    EXPECT_TRUE(boxes.Requests.empty());
+    TIndexManager merged;
+    merged.LoadFromFile(base + "/merged.idx");
+    ASSERT_EQ(merged.TotalCount(), 3);
+    EXPECT_EQ(merged.GetItem(0)->FReply, FourLines(100));
+    EXPECT_EQ(merged.GetItem(0)->FBoardText, "DD,");
+    EXPECT_EQ(merged.GetItem(1)->FReply, FourLines(102));
+    EXPECT_EQ(merged.GetItem(1)->FBoardText, ",");
+    EXPECT_EQ(merged.GetItem(2)->FReply, FourLines(103));
+    EXPECT_EQ(merged.GetItem(2)->FBoardText, "PD,CC");
 }
 
 TEST_F(GetNode, TheMergeWithoutAResultFileStopsWithTheOpenError)
