@@ -539,6 +539,9 @@ TEST_F(MainConnection, TheLogKeepsAnOpenLineAndEmptiesItselfPast1000Lines)
 TEST_F(MainConnection, LoginRefusalsShowTheirBoxOnceAndKeepTheQueue)
 {
     Start("yamada", "pw");
+    // A request waits in the queue: no refusal drops it, and it goes after the next login.
+    F->QueueCommand("GETTACTICSNODE;12");
+    const std::string queued = "+GETTACTICSNODE\n-12\b";
     struct Case {
         std::string Answer;
         TMsgDlgType Type;
@@ -562,6 +565,7 @@ TEST_F(MainConnection, LoginRefusalsShowTheirBoxOnceAndKeepTheQueue)
         EXPECT_EQ(Boxes.Requests[0].Text, c.Text);
         EXPECT_EQ(Boxes.Requests[0].Buttons, static_cast<TMsgDlgButtons>(mbOK));
         EXPECT_TRUE(F->btnSEARCHNODE->isEnabled());
+        EXPECT_EQ(F->FSendQueue, queued) << c.Answer;
     }
     EXPECT_EQ(F->FGuestMode, 1);
     // Guest again (also by item 5): no box; a member login, then a guest refusal shows it again.
@@ -573,6 +577,12 @@ TEST_F(MainConnection, LoginRefusalsShowTheirBoxOnceAndKeepTheQueue)
     EXPECT_EQ(F->FGuestMode, 0);
     F->ProcessReceived("+ERROR\n+LOGIN\n+0\n+\n-6\n");
     EXPECT_EQ(Boxes.Requests.size(), 1u);
+    EXPECT_EQ(F->FSendQueue, queued);
+    F->Timer1->Fire();
+    ASSERT_TRUE(WaitRequests(1));
+    F->Timer1->Fire();
+    ASSERT_TRUE(WaitRequests(2));
+    EXPECT_EQ(Server.RequestTexts(), (std::vector<std::string>{"+LOGIN\n+yamada\n+pw\n-100\n", "+GETTACTICSNODE\n-12\n"}));
 }
 
 TEST_F(MainConnection, AGuestIsServedOnItsConnectionAndTheStatusSaysConnected)
