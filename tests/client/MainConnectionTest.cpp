@@ -350,6 +350,29 @@ TEST_F(MainConnection, APartlySentLoginStaysAheadOfTheQueueAndItsPasswordNeverRe
     EXPECT_EQ(LogStartingWith(*F, "#>+LOGIN").size(), 1u);
 }
 
+// The logged login leaves out the password's bytes, also where the password spreads over several lines
+// of the message or has none.
+TEST_F(MainConnection, TheLoggedLoginLeavesOutExactlyThePassword)
+{
+    struct Case {
+        std::string User, Password, Wire, Logged;
+    } cases[] = {
+        {"yamada", "pw", "+LOGIN\n+yamada\n+pw\n-100\n", "#>+LOGIN\n+yamada\n+\n-100"},
+        {"yamada", "a;b", "+LOGIN\n+yamada\n+a\n+b\n-100\n", "#>+LOGIN\n+yamada\n+\n-100"},
+        {"yamada", ";", "+LOGIN\n+yamada\n+\n+\n-100\n", "#>+LOGIN\n+yamada\n+\n-100"},
+        {"yamada", "", "+LOGIN\n+yamada\n+\n-100\n", "#>+LOGIN\n+yamada\n+\n-100"},
+        {"a;b", SJ("表"), SJ("+LOGIN\n+a\n+b\n+表\n-100\n"), "#>+LOGIN\n+a\n+b\n+\n-100"},
+    };
+    std::size_t requests = 0;
+    for (const Case& c : cases) {
+        Start(c.User, c.Password);
+        F->SendCommand("NOP");
+        ASSERT_TRUE(WaitRequests(++requests)) << c.Password;
+        EXPECT_EQ(Server.RequestTexts().back(), c.Wire);
+        EXPECT_EQ(LogStartingWith(*F, "#>+LOGIN"), std::vector<std::string>{c.Logged}) << c.Password;
+    }
+}
+
 TEST_F(MainConnection, AMessageCutByALostConnectionGoesAgainWholeOnTheNext)
 {
     Server.SetReceiveBuffer(2048);
