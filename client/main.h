@@ -292,6 +292,8 @@ private:
     int FDrawnOffset = 0;
     // Asks for every candidate of the node and plays a lone one as the next move; true when it did.
     bool RequestAndPlayLone(const TTacticsInfo& Info);
+    // A move besides the one just played carries the node: the line has come round to it.
+    bool NodePlayedBefore(int NodeID) const;
     bool FRefusalBoxOpen = false;
     // The search took the "NOP" path: the login answer processes the chosen index entry's stored answer.
     bool FStoredAnswerOnLogin = false;

@@ -24,34 +24,22 @@ long long MsBetween(TDateTime a, TDateTime b)
     return std::llround((b - a) / OneMillisecond);
 }
 
-// Where the command bytes [from, to) stand in the message that frames the command: every field gains
-// its "+" or "-" in front, so a byte of field i (counted from 0) moves i + 1 places on. Fields are cut
-// at ";" as the protocol module cuts them: never at the second byte of a double-byte character, and the
-// 256th field keeps the rest.
-void FramedRange(const std::string& command, std::size_t from, std::size_t to, std::size_t& at, std::size_t& length)
+// A command as the queue holds it: its framed lines, the last one ended by BS in place of its LF.
+std::string QueuedMessage(const std::string& command)
 {
-    std::size_t field = 0;
-    std::size_t begin = std::string::npos, end = 0;
-    for (std::size_t i = 0; i < command.size() && i < to; i += CharLength(command, i)) {
-        if (i >= from) {
-            if (begin == std::string::npos)
-                begin = i + field + 1;
-            end = i + CharLength(command, i) + field + 1;
-        }
-        if (command[i] == ';' && field < 255)
-            ++field;
-    }
-    at = begin == std::string::npos ? 0 : begin;
-    length = begin == std::string::npos ? 0 : end - begin;
+    std::string message = FrameCommand(command);   // never empty: a command has at least one field
+    message.back() = EndOfMessage;
+    return message;
 }
 
 } // namespace
 
 void TForm1::SendCommand(const std::string& Command)
 {
-    const std::vector<std::string> fields = CommandFields(Command);
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        QueueLine((i + 1 < fields.size() ? "+" : "-") + fields[i]);
+    // Queued line by line, each line followed by a send attempt: offline, the first one already asks
+    // for the connection.
+    for (const std::string& line : MessageLines(FrameCommand(Command)))
+        QueueLine(line);
 }
 
 void TForm1::QueueLine(const std::string& Line)
@@ -68,11 +56,7 @@ void TForm1::QueueLine(const std::string& Line)
 
 void TForm1::QueueCommand(const std::string& Command)
 {
-    const std::vector<std::string> fields = CommandFields(Command);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        FSendQueue += (i + 1 < fields.size() ? "+" : "-") + fields[i];
-        FSendQueue += i + 1 < fields.size() ? '\n' : EndOfMessage;
-    }
+    FSendQueue += QueuedMessage(Command);
 }
 
 void TForm1::ClearSendQueue()
@@ -173,11 +157,12 @@ void TForm1::ClientSocket1Connect(QObject*)
 
     // The login, queued as one message into the empty queue and sent at once.
     const std::string prefix = "LOGIN;" + FUserID + ";";
-    const std::string login = prefix + FPassword + ";100";
-    FramedRange(login, prefix.size(), prefix.size() + FPassword.size(), FLoginPasswordAt, FLoginPasswordLength);
-    const std::vector<std::string> fields = CommandFields(login);
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        FSendQueue += (i + 1 < fields.size() ? "+" : "-") + fields[i] + (i + 1 < fields.size() ? '\n' : EndOfMessage);
+    FSendQueue = QueuedMessage(prefix + FPassword + ";100");
+    // The password's place in the message, for the logged copy: the command framed up to the
+    // password's start (and up to its end) is as long as the message up to there, plus the LF of its
+    // last line.
+    FLoginPasswordAt = FrameCommand(prefix).size() - 1;
+    FLoginPasswordLength = FrameCommand(prefix + FPassword).size() - 1 - FLoginPasswordAt;
     FHeadIsLogin = true;
     SendNext();
     // What is left of the login (all of it, if the socket took nothing) stays at the head.

@@ -2,6 +2,7 @@
 // joseki tree.
 #include "client/main.h"
 
+#include "board/model/MngMove.h"
 #include "client/CacheTree.h"
 #include "platform/core/Cp932.h"
 #include "platform/gui/Dialogs.h"
@@ -205,35 +206,66 @@ bool TForm1::RequestAndPlayLone(const TTacticsInfo& Info)
     if (c.X != 0 && !OnBoard(c.X, c.Y))
         return false;
     TMoveList& moves = GoBoard1->FMoves;
+    if (c.X != 0) {
+        // Nor one onto a stone: the move would place nothing and mark a stone already there as the
+        // last move. The position is the moves' own; a node's erased points clear the display only.
+        TMngMove position;
+        position.CopyFrom(GoBoard1->Cells());
+        position.Replay(moves, moves.FLastMoveno);
+        if (position.CellAt(c.X, c.Y).Stone != 0)
+            return false;
+    }
     const int next = moves.FLastMoveno + 1;
     moves.SetMove(next, c.X == 0 ? MakePassInfo(c.Color, next, c.NodeID) : MakeMoveInfo(c.X, c.Y, c.Color, next, c.NodeID));
     GoBoard1->SetMoveno(GoBoard1->LastMoveno());
     return true;
 }
 
+bool TForm1::NodePlayedBefore(int NodeID) const
+{
+    // The move just played carries the node once; another move with it means the line came round.
+    int carried = 0;
+    for (PMoveArray p = GoBoard1->FMoves.FHead; p; p = p->Next)
+        carried += p->Info.NodeID == NodeID;
+    return carried > 1;
+}
+
 void TForm1::FollowNode(const TTacticsInfo& Info)
 {
     // A line of single continuations goes on as each answer arrives (the dispatcher). An answer held
     // already never arrives again, so such a line goes on here, as the answer's arrival would have
-    // carried it; a line that comes back to a node of its own ends there.
+    // carried it.
+    //
+    // A line that comes round to a node it played before ends there: that node's move is played once
+    // more and the node becomes the current one, but it is not followed again, which would only repeat
+    // the loop onto stones already on the board. The nodes of earlier calls are on the board as moves,
+    // so a loop closes the same way whether its answers were held or arrived one by one.
     TTacticsInfo node = Info;
-    std::vector<int> seen;
+    std::vector<int> followed;
     bool stepped = false;
     for (;;) {
-        seen.push_back(node.NodeID);
-        const bool follow = RequestAndPlayLone(node);
+        followed.push_back(node.NodeID);
+        const bool played = RequestAndPlayLone(node);
         FCurrentNode = node.NodeID;
-        FFollow = follow;
-        if (!follow)
+        FFollow = played;
+        if (!played)
             break;
+        const int nextID = node.Candidates[0].NodeID;
         TTacticsInfo next;
-        ParseNode(node.Candidates[0].NodeID, next);
-        if (next.NodeID <= 0)
-            break;   // asked for: its answer carries the line on
-        if (std::find(seen.begin(), seen.end(), next.NodeID) != seen.end()) {
+        ParseNode(nextID, next);
+        const bool comesRound =
+            nextID > 0 && (std::find(followed.begin(), followed.end(), nextID) != followed.end() || NodePlayedBefore(nextID));
+        if (comesRound) {
             FFollow = false;
+            if (next.NodeID > 0) {
+                FCurrentNode = next.NodeID;
+                ShowCandidates(next);
+                stepped = true;
+            }
             break;
         }
+        if (next.NodeID <= 0)
+            break;   // asked for: its answer carries the line on
         ShowCandidates(next);
         node = next;
         stepped = true;

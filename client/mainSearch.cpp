@@ -213,7 +213,8 @@ void TForm1::NodeAnswer(bool Success, const std::string& Answer)
 
 void TForm1::btnSEARCHNODEClick(QObject*)
 {
-    if (QStringToCp932(btnSEARCHNODE->text()) == SJ("盤面編集ﾓｰﾄﾞに戻る")) {
+    // In result mode the button leads back to edit mode.
+    if (!FEditMode) {
         mnEditModeClick(nullptr);
         return;
     }

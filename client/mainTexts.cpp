@@ -143,8 +143,14 @@ void TForm1::ShowNodeText(const TTacticsInfo& Info)
         s += SJ("次に") + std::to_string(Info.CandidateCount) + SJ("個の候補手があります。") + "\r\n";
     TTacticsInfo cand;
     for (int k = 1; k <= Info.CandidateCount; ++k) {
-        ParseNode(Info.Candidates[static_cast<std::size_t>(k - 1)].NodeID, cand);
-        std::string line = cand.NodeID > 0 ? ExpandMarkup(cand.Title, std::string()) : SJ("(通信中)");
+        const int id = Info.Candidates[static_cast<std::size_t>(k - 1)].NodeID;
+        ParseNode(id, cand);
+        // An id of 0 or below is never asked for: no answer is under way, it is a node without a title.
+        std::string line;
+        if (cand.NodeID > 0)
+            line = ExpandMarkup(cand.Title, std::string());
+        else if (id > 0)
+            line = SJ("(通信中)");
         if (line.empty())
             line = SJ("(タイトルなし)");
         s += CandidateLabel(k) + SJ("：") + line + "\r\n";

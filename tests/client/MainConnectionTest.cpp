@@ -350,6 +350,29 @@ TEST_F(MainConnection, APartlySentLoginStaysAheadOfTheQueueAndItsPasswordNeverRe
     EXPECT_EQ(LogStartingWith(*F, "#>+LOGIN").size(), 1u);
 }
 
+// The logged login leaves out the password's bytes, also where the password spreads over several lines
+// of the message or has none.
+TEST_F(MainConnection, TheLoggedLoginLeavesOutExactlyThePassword)
+{
+    struct Case {
+        std::string User, Password, Wire, Logged;
+    } cases[] = {
+        {"yamada", "pw", "+LOGIN\n+yamada\n+pw\n-100\n", "#>+LOGIN\n+yamada\n+\n-100"},
+        {"yamada", "a;b", "+LOGIN\n+yamada\n+a\n+b\n-100\n", "#>+LOGIN\n+yamada\n+\n-100"},
+        {"yamada", ";", "+LOGIN\n+yamada\n+\n+\n-100\n", "#>+LOGIN\n+yamada\n+\n-100"},
+        {"yamada", "", "+LOGIN\n+yamada\n+\n-100\n", "#>+LOGIN\n+yamada\n+\n-100"},
+        {"a;b", SJ("表"), SJ("+LOGIN\n+a\n+b\n+表\n-100\n"), "#>+LOGIN\n+a\n+b\n+\n-100"},
+    };
+    std::size_t requests = 0;
+    for (const Case& c : cases) {
+        Start(c.User, c.Password);
+        F->SendCommand("NOP");
+        ASSERT_TRUE(WaitRequests(++requests)) << c.Password;
+        EXPECT_EQ(Server.RequestTexts().back(), c.Wire);
+        EXPECT_EQ(LogStartingWith(*F, "#>+LOGIN"), std::vector<std::string>{c.Logged}) << c.Password;
+    }
+}
+
 TEST_F(MainConnection, AMessageCutByALostConnectionGoesAgainWholeOnTheNext)
 {
     Server.SetReceiveBuffer(2048);
@@ -539,6 +562,9 @@ TEST_F(MainConnection, TheLogKeepsAnOpenLineAndEmptiesItselfPast1000Lines)
 TEST_F(MainConnection, LoginRefusalsShowTheirBoxOnceAndKeepTheQueue)
 {
     Start("yamada", "pw");
+    // A request waits in the queue: no refusal drops it, and it goes after the next login.
+    F->QueueCommand("GETTACTICSNODE;12");
+    const std::string queued = "+GETTACTICSNODE\n-12\b";
     struct Case {
         std::string Answer;
         TMsgDlgType Type;
@@ -562,6 +588,7 @@ TEST_F(MainConnection, LoginRefusalsShowTheirBoxOnceAndKeepTheQueue)
         EXPECT_EQ(Boxes.Requests[0].Text, c.Text);
         EXPECT_EQ(Boxes.Requests[0].Buttons, static_cast<TMsgDlgButtons>(mbOK));
         EXPECT_TRUE(F->btnSEARCHNODE->isEnabled());
+        EXPECT_EQ(F->FSendQueue, queued) << c.Answer;
     }
     EXPECT_EQ(F->FGuestMode, 1);
     // Guest again (also by item 5): no box; a member login, then a guest refusal shows it again.
@@ -573,6 +600,12 @@ TEST_F(MainConnection, LoginRefusalsShowTheirBoxOnceAndKeepTheQueue)
     EXPECT_EQ(F->FGuestMode, 0);
     F->ProcessReceived("+ERROR\n+LOGIN\n+0\n+\n-6\n");
     EXPECT_EQ(Boxes.Requests.size(), 1u);
+    EXPECT_EQ(F->FSendQueue, queued);
+    F->Timer1->Fire();
+    ASSERT_TRUE(WaitRequests(1));
+    F->Timer1->Fire();
+    ASSERT_TRUE(WaitRequests(2));
+    EXPECT_EQ(Server.RequestTexts(), (std::vector<std::string>{"+LOGIN\n+yamada\n+pw\n-100\n", "+GETTACTICSNODE\n-12\n"}));
 }
 
 TEST_F(MainConnection, AGuestIsServedOnItsConnectionAndTheStatusSaysConnected)

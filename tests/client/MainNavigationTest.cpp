@@ -3,6 +3,7 @@
 // and the pass, following single continuations, scrolling back with its renumbering, and hovering.
 #include "MainWalkTestUtil.h"
 
+#include "board/model/MngMove.h"
 #include "client/CacheTree.h"
 
 #include <QAction>
@@ -505,7 +506,8 @@ TEST_F(MainWalk, ALineOfContinuationsHeldAlreadyPlaysOut)
     EXPECT_EQ(Label(14, 3), SJ("①"));
     EXPECT_EQ(Asked(), (std::vector<std::string>{"10", "11", "12", "13", "16", "17"}));
 
-    // A line that comes back to one of its own nodes ends there.
+    // A line that comes back to one of its own nodes ends there: 30 comes round on a free point, its
+    // move is the line's last, and it is the current node, as the last move's node is.
     F->FNodeReplies->SetValue("30", NodeAnswer(10, "", "", false, {{31, 1, 1, 0}}));
     F->FNodeReplies->SetValue("31", NodeAnswer(30, "", "", false, {{30, 2, 2, 1}}));
     TTacticsInfo loop;
@@ -515,8 +517,81 @@ TEST_F(MainWalk, ALineOfContinuationsHeldAlreadyPlaysOut)
     EXPECT_EQ(Move(7), MakeMoveInfo(2, 2, 1, 7, 31));
     EXPECT_EQ(Move(8), MakeMoveInfo(3, 3, 2, 8, 30));
     EXPECT_FALSE(F->FFollow);
-    EXPECT_EQ(F->FCurrentNode, 31);
+    EXPECT_EQ(F->FCurrentNode, 30);
 }
+
+namespace {
+
+// A loop of single continuations: node 10's candidate 104 at (16, 3) goes on alone to 209 at (16, 2),
+// 209 to 210 at (17, 2), and 210 back to 209, either on the free point (14, 3) or on 209's own stone.
+// The line ends at the first node that comes round again: the click plays 104, the line 209 and 210,
+// and then 209 once more where its point is free; there it stops, with 209 the current node, since
+// following 209 again would play 210 onto its own stone. Where 209 comes round onto its own stone,
+// 210 is the last: no move of a followed line goes onto a point that holds a stone. The moves are the
+// same whether the answers of 209 and 210 are held when the candidate is clicked or arrive one by one.
+struct TLoopCase {
+    const char* Name;
+    bool Held;                      // 209 and 210 are answered before the click
+    bool OntoItsOwnStone;           // 210 leads back to 209 on 209's stone
+    std::vector<TMoveInfo> Moves;   // from move 4 on
+    int Current;
+};
+
+const TLoopCase LoopCases[] = {
+    {"HeldComingRoundOnAFreePoint", true, false,
+     {MakeMoveInfo(16, 3, 1, 4, 104), MakeMoveInfo(16, 2, 2, 5, 209), MakeMoveInfo(17, 2, 1, 6, 210),
+      MakeMoveInfo(14, 3, 2, 7, 209)},
+     209},
+    {"ArrivingComingRoundOnAFreePoint", false, false,
+     {MakeMoveInfo(16, 3, 1, 4, 104), MakeMoveInfo(16, 2, 2, 5, 209), MakeMoveInfo(17, 2, 1, 6, 210),
+      MakeMoveInfo(14, 3, 2, 7, 209)},
+     209},
+    {"HeldComingRoundOntoItsOwnStone", true, true,
+     {MakeMoveInfo(16, 3, 1, 4, 104), MakeMoveInfo(16, 2, 2, 5, 209), MakeMoveInfo(17, 2, 1, 6, 210)}, 210},
+    {"ArrivingComingRoundOntoItsOwnStone", false, true,
+     {MakeMoveInfo(16, 3, 1, 4, 104), MakeMoveInfo(16, 2, 2, 5, 209), MakeMoveInfo(17, 2, 1, 6, 210)}, 210},
+};
+
+void PrintTo(const TLoopCase& c, std::ostream* os) { *os << c.Name; }
+
+class MainWalkLoop : public MainWalk, public ::testing::WithParamInterface<TLoopCase> {};
+
+} // namespace
+
+TEST_P(MainWalkLoop, ALoopOfContinuationsEndsAtTheFirstNodeThatComesRoundAgain)
+{
+    const TLoopCase& c = GetParam();
+    Tree[10] = FakeServer::Frame(NodeLines(1, "n10", "", false, {{104, 15, 2, 0}, {12, 16, 2, 0}}));
+    Tree[104] = FakeServer::Frame(NodeLines(10, "n104", "", false, {{209, 15, 1, 1}}));
+    Tree[209] = FakeServer::Frame(NodeLines(104, "n209", "", false, {{210, 16, 1, 0}}));
+    Tree[210] = FakeServer::Frame(NodeLines(209, "n210", "", false,
+                                            {c.OntoItsOwnStone ? Cand{209, 15, 1, 1} : Cand{209, 13, 2, 1}}));
+    SearchAndSettle();
+    if (c.Held) {
+        Receive(209);
+        Receive(210);
+    }
+    ClickPoint(*F, 16, 3);
+    ASSERT_TRUE(Settle());
+
+    ASSERT_EQ(F->GoBoard1->LastMoveno(), 3 + static_cast<int>(c.Moves.size()));
+    for (std::size_t i = 0; i < c.Moves.size(); ++i)
+        EXPECT_EQ(Move(c.Moves[i].MoveNo), c.Moves[i]) << "move " << c.Moves[i].MoveNo;
+    // Each move went onto a point that was free after the moves before it.
+    for (const TMoveInfo& m : c.Moves) {
+        TMngMove before;
+        before.Replay(F->GoBoard1->FMoves, m.MoveNo - 1);
+        EXPECT_EQ(before.GetCell(m.X, m.Y).Stone, 0) << "move " << m.MoveNo;
+    }
+    EXPECT_EQ(F->GoBoard1->FMoveno, F->GoBoard1->LastMoveno());
+    EXPECT_EQ(F->FCurrentNode, c.Current);
+    EXPECT_FALSE(F->FFollow);
+    EXPECT_EQ(Title(), "n" + std::to_string(c.Current));
+    EXPECT_EQ(Stone(16, 2), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWalk, MainWalkLoop, ::testing::ValuesIn(LoopCases),
+                         [](const ::testing::TestParamInfo<TLoopCase>& info) { return std::string(info.param.Name); });
 
 // Points off the board in a node answer: only (0, 0) is the pass; the others reach neither the grid nor
 // a label, and a lone continuation off the board is not played.

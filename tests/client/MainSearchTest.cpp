@@ -156,6 +156,21 @@ TEST_F(MainSearch, ASearchSendsTheBoardAndShowsTheFoundNodesCandidates)
 
 // The same search answered with flags 5 (colours exchanged, columns mirrored): points, colours and the
 // comment's words follow.
+// Candidates whose node id is 0 or below are never asked for: their lines read as nodes without a
+// title, not as answers under way.
+TEST_F(MainSearch, CandidatesWithoutANodeIdAreListedAsUntitled)
+{
+    Tree[10] = FakeServer::Frame(NodeLines(1, "T", "", false, {{11, 2, 3, 0}, {0, 15, 16, 0}, {-4, 5, 5, 0}}));
+    Search();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(F->FCurrentNode, 10);
+    EXPECT_EQ(F->mmComment->Text(),
+              SJ("次に3個の候補手があります。\r\n①：ツケ\r\n②：(タイトルなし)\r\n③：(タイトルなし)\r\n"
+                 "\r\n※盤上の候補にマウスカーソルを合わせるとコメントが表示されます。\r\n\r\n"
+                 "※盤上の候補をクリックすると次の手順が表示されます。"));
+    EXPECT_EQ(Sent().back(), "+GETTACTICSNODE\n-11\n");
+}
+
 TEST_F(MainSearch, TheTransformFlagsOfTheAnswerMapPointsColoursAndWords)
 {
     SearchReply = FakeServer::Frame({"NOERROR", "SEARCHNODE", "0", "10", "5"});

@@ -14,6 +14,8 @@ public:
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
     bool Started() const { return FPid > 0; }
+    // The process id while it runs; -1 once it has ended.
+    pid_t Pid() const { return FPid; }
     // True when the program is still running after the given time; otherwise Status() tells how it ended.
     bool StillUpAfter(int milliseconds);
     int Status() const { return FStatus; }
