@@ -14,19 +14,21 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
 
+// The blanks a name or value loses at either end: the blank and the TAB, and no other byte (the other
+// control bytes stay part of it), written as a list of its own rather than as the reader's test.
 std::string Trim(const std::string& s)
 {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
-        --e;
-    return s.substr(b, e - b);
+    static constexpr std::string_view kBlanks = " \t";
+    const std::size_t b = s.find_first_not_of(kBlanks);
+    if (b == std::string::npos)
+        return std::string();
+    return s.substr(b, s.find_last_not_of(kBlanks) - b + 1);
 }
 
 std::string Fold(const std::string& s)

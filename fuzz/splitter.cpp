@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -67,23 +68,36 @@ bool ModelStrictInt(const std::string& s, int& value)
     return true;
 }
 
-// Lenient reading: blanks and TABs, minus signs that toggle, digits in 32-bit wrap-around.
+// Lenient reading, from its rule rather than from the reader's code: blanks (code 32) and TABs skipped,
+// nothing else; then minus signs, each one turning the sign; then the digits up to the first other
+// character. The reader's 32-bit register keeps the number modulo 2^32, so here each digit is taken at its
+// place value modulo 2^32, from the last digit back, and the register's bits are read as a signed number.
 int ModelLooseInt(const std::string& s)
 {
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
-    bool negative = false;
-    while (i < s.size() && s[i] == '-') {
-        negative = !negative;
-        ++i;
+    static constexpr std::string_view kSkipped = " \t";
+    static constexpr std::string_view kDigits = "0123456789";
+    static constexpr std::uint64_t kWrap = std::uint64_t{1} << 32;
+    const std::size_t n = s.size();
+    std::size_t first = 0;
+    while (first < n && kSkipped.find(s[first]) != std::string_view::npos)
+        ++first;
+    std::size_t minus = 0;
+    while (first < n && s[first] == '-') {
+        ++minus;
+        ++first;
     }
-    std::uint32_t v = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        v = v * 10u + static_cast<std::uint32_t>(s[i++] - '0');
-    if (negative)
-        v = 0u - v;
-    return static_cast<int>(v);
+    std::size_t end = first;
+    while (end < n && kDigits.find(s[end]) != std::string_view::npos)
+        ++end;
+    std::uint64_t value = 0, place = 1;   // both below 2^32
+    for (std::size_t k = end; k > first; --k) {
+        value = (value + kDigits.find(s[k - 1]) * place) % kWrap;
+        place = place * 10 % kWrap;
+    }
+    if (minus % 2 == 1)
+        value = (kWrap - value) % kWrap;
+    const std::int64_t bits = static_cast<std::int64_t>(value);
+    return static_cast<int>(value < kWrap / 2 ? bits : bits - static_cast<std::int64_t>(kWrap));
 }
 
 std::vector<std::string> ModelLines(const std::string& text)

@@ -15,7 +15,9 @@ TEST(Goboard2Picture, EightIndexEntriesZoomedToTheirRegions)
 {
     ResetSkin2();
     const std::string skin = std::string(KOV_BIN_DIR) + "/BMP256";
-    const bool haveSkin = QFileInfo(QString::fromStdString(skin + "/Pal.BMP")).exists();
+    // The build always draws the skin beside the programs: a missing one is a fault, not a reason to
+    // paint plain discs and pass.
+    ASSERT_TRUE(QFileInfo(QString::fromStdString(skin + "/Pal.BMP")).exists()) << "no skin in " << skin;
     TIndexManager index;
     index.LoadFromFile(std::string(KOV_SOURCE_DIR) + "/data/joseki.idx");
     ASSERT_GE(index.TotalCount(), 8);
@@ -28,8 +30,7 @@ TEST(Goboard2Picture, EightIndexEntriesZoomedToTheirRegions)
     for (int i = 0; i < 8; ++i) {
         TIndexListItem* item = index.GetItem(i);
         auto b = ShownBoard<TGoBoard2>(W, H, false);
-        if (haveSkin)
-            b->SetImageFolder(skin);
+        b->SetImageFolder(skin);
         b->ShowDisableRect = false;
         b->SetPrintCoordinate(false);
         b->BackColor = i == 2 ? 0x0000FF : 0x008000;
@@ -37,10 +38,8 @@ TEST(Goboard2Picture, EightIndexEntriesZoomedToTheirRegions)
         b->SetRegion(item->FRegion);
         b->SetMoveno(b->LastMoveno());
         PaintNow(*b);
-        if (haveSkin) {
-            EXPECT_GT(b->StoneSize(), 0);
-            EXPECT_NE(goboard2::BoardBitmap, nullptr);
-        }
+        EXPECT_GT(b->StoneSize(), 0);
+        EXPECT_NE(goboard2::BoardBitmap, nullptr);
         EXPECT_EQ(b->ScreenImage(), b->BackBuffer()->Image());
         painter.drawImage(Gap + (i % 4) * (W + Gap), Gap + (i / 4) * (H + Gap), b->BackBuffer()->Image());
     }

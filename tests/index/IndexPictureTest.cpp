@@ -19,6 +19,15 @@ std::string Skin()
     return std::string(KOV_BIN_DIR) + "/BMP256";
 }
 
+// The build always draws the skin beside the programs: a missing one is a fault, not a reason to paint
+// plain discs and pass.
+testing::AssertionResult SkinBuilt()
+{
+    if (QFileInfo(QString::fromStdString(Skin() + "/Pal.BMP")).exists())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no skin in " << Skin();
+}
+
 QString Out(const char* name)
 {
     return QDir(QString::fromStdString(std::string(KOV_BIN_DIR) + "/../tests")).absoluteFilePath(name);
@@ -47,13 +56,12 @@ void PictureIndex(TIndexManager& index)
 
 TEST(IndexPicture, APageOfEightBoards)
 {
+    ASSERT_TRUE(SkinBuilt());
     DialogRecorder boxes;
     TFormIndex form;
     // The program's folder of the tests has no skin; the build's own is used.
     ResetSkin2();
-    const bool haveSkin = QFileInfo(QString::fromStdString(Skin() + "/Pal.BMP")).exists();
-    if (haveSkin)
-        form.Board(1)->SetImageFolder(Skin());
+    form.Board(1)->SetImageFolder(Skin());
     TIndexManager index;
     PictureIndex(index);
     std::string category;
@@ -64,9 +72,7 @@ TEST(IndexPicture, APageOfEightBoards)
         QTest::mouseClick(f->Board(3), Qt::LeftButton, {}, Middle(f->Board(3)));
         for (int i = 1; i <= 8; ++i)
             f->Board(i)->repaint();
-        if (haveSkin) {
-            EXPECT_GT(f->Board(1)->StoneSize(), 0);
-        }
+        EXPECT_GT(f->Board(1)->StoneSize(), 0);
         EXPECT_TRUE(f->grab().save(Out("index-window.png"), "PNG"));
         f->close();
     });
@@ -77,11 +83,11 @@ TEST(IndexPicture, APageOfEightBoards)
 
 TEST(IndexPicture, TheSequenceEditor)
 {
+    ASSERT_TRUE(SkinBuilt());
     DialogRecorder boxes;
     ResetSkin2();
     TGoBoard2 skin;
-    if (QFileInfo(QString::fromStdString(Skin() + "/Pal.BMP")).exists())
-        skin.SetImageFolder(Skin());
+    skin.SetImageFolder(Skin());
     TIndexManager sample;
     sample.LoadFromFile(std::string(KOV_SOURCE_DIR) + "/data/joseki.idx");
     TIndexListItem* entry = sample.GetItem(3);
