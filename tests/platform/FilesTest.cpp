@@ -4,6 +4,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/StringList.h"
 #include "platform/core/TextLines.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,41 +174,40 @@ TEST_F(FilesTest, FailuresKeepTheOldFile)
     EXPECT_EQ(Entries(), QStringList{"taken"});
 }
 
-// A folder the writer may not write to. Root may write anywhere, so as root the write runs in a child
-// process that has given up root for the "nobody" account; the folder is root's and not writable by it.
+namespace {
+
+// What one write did, told as text.
+std::string Outcome(const std::function<void()>& Write)
+{
+    try {
+        Write();
+        return "written";
+    } catch (const EFCreateError& e) {
+        return "EFCreateError " + std::to_string(e.ErrorCode()) + ": " + e.Message();
+    } catch (const Exception& e) {
+        return "other error: " + e.Message();
+    }
+}
+
+std::string CreateError(int errorCode, const std::string& name)
+{
+    return "EFCreateError " + std::to_string(errorCode) + ": " + SJ("ファイル ") + name + SJ(" を作成できません");
+}
+
+} // namespace
+
+// A folder the writer may not write to (as an ordinary user: root would write anywhere).
 TEST_F(FilesTest, AReadOnlyFolderKeepsTheOldFile)
 {
     ASSERT_TRUE(QDir(FDir.path()).mkdir("ro"));
     const std::string folder = Native("ro");
     const std::string target = folder + "/keep.txt";
     WriteFileAtomicNative(target, "old");
-    ASSERT_EQ(::chmod(FDir.path().toLocal8Bit().constData(), 0755), 0);   // so "nobody" can reach it
+    ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), false));
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
 
-    if (::geteuid() != 0) {
-        EXPECT_THROW(WriteFileAtomicNative(target, "new"), EFCreateError);
-    } else {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int code = 3;
-            if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-                try {
-                    WriteFileAtomicNative(target, "new");
-                    code = 1;   // written: the test fails
-                } catch (const EFCreateError& e) {
-                    code = e.ErrorCode() == EACCES ? 0 : 2;
-                } catch (...) {
-                    code = 2;
-                }
-            }
-            ::_exit(code);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write went through, 2: another error, 3: no nobody account";
-    }
+    EXPECT_EQ(AsUnprivileged([&] { return Outcome([&] { WriteFileAtomicNative(target, "new"); }); }),
+              CreateError(EACCES, target));
     ::chmod(folder.c_str(), 0755);
     EXPECT_EQ(Read("ro/keep.txt"), "old");
     EXPECT_EQ(QDir(FDir.filePath("ro")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
