@@ -61,12 +61,14 @@ constexpr int KeepFileMode = -1;
 // it to the disk, renames it over the target and flushes the folder, so the rename itself survives a
 // power cut. Until Commit the target is untouched, and an object destroyed without Commit (an error, a
 // thrown exception) removes its temporary file. A target that is a symbolic link is replaced where the
-// link points, so the link stays.
+// link points, so the link stays. An existing target that this process may not write (its mode and owner
+// say so; root may write any) is never replaced.
 //
 // Writes are buffered: memory stays bounded by the buffer whatever the size of the file.
 class TAtomicFile {
 public:
-    // Raises EFCreateError when the temporary file cannot be made. messageName is the file name for
+    // Raises EFCreateError when the target may not be written or the temporary file cannot be made,
+    // with the system's error number (EACCES for a read-only target). messageName is the file name for
     // error texts (code page 932); empty means the native path converted.
     explicit TAtomicFile(const std::string& nativePath, int mode = KeepFileMode, const std::string& messageName = {});
     TAtomicFile(const TAtomicFile&) = delete;

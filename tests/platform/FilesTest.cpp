@@ -213,6 +213,50 @@ TEST_F(FilesTest, AReadOnlyFolderKeepsTheOldFile)
     EXPECT_EQ(QDir(FDir.filePath("ro")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
 }
 
+// A file the writer may not write to, in a folder where it could make a new file and rename it over the
+// old one: the file's own mode says no, as it does to a write into the file itself. Asked through a
+// link too, which the write follows, and with a mode of the writer's own choosing.
+TEST_F(FilesTest, AReadOnlyFileIsKeptThoughItsFolderIsWritable)
+{
+    const std::string target = Native("keep.idx");
+    ASSERT_EQ(::symlink(target.c_str(), Native("link.idx").c_str()), 0);
+    ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), true));
+
+    const std::string programName = QStringToCp932(FDir.path()) + "\\KEEP.IDX";
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        std::string name;   // in the message
+    } cases[] = {
+        {"native path", [&] { WriteFileAtomicNative(target, "new"); }, target},
+        {"through a link", [&] { WriteFileAtomicNative(Native("link.idx"), "new"); }, Native("link.idx")},
+        {"a mode of its own", [&] { WriteFileAtomicNative(target, "new", 0600); }, target},
+        {"program path", [&] { WriteFileAtomic(programName, "new"); }, programName},
+        {"streamed", [&] { TAtomicFile f(target); f.Write("new"); f.Commit(); }, target},
+    };
+    for (const auto& c : cases) {
+        ::unlink(target.c_str());
+        WriteFileAtomicNative(target, "old bytes\r\n");
+        ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+        EXPECT_EQ(AsUnprivileged([&] { return Outcome(c.write); }), CreateError(EACCES, c.name)) << c.what;
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_mode & 07777, 0444u) << c.what;
+        EXPECT_EQ(Read("keep.idx"), "old bytes\r\n") << c.what;
+        EXPECT_EQ(Entries(), (QStringList{"keep.idx", "link.idx"})) << c.what;
+    }
+
+    // Root may write any file, so it may replace this one too; the file keeps its mode.
+    if (::geteuid() == 0) {
+        WriteFileAtomicNative(target, "root's");
+        EXPECT_EQ(Read("keep.idx"), "root's");
+        EXPECT_EQ(ModeOf("keep.idx"), 0444u);
+    }
+}
+
 TEST_F(FilesTest, AppendsAndTellsWhetherAFileExists)
 {
     const std::string path = QStringToCp932(FDir.path()) + "/log.txt";
