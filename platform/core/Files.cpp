@@ -262,7 +262,10 @@ std::string FOpenErrorMessage(const std::string& cp932Name) { return WithName("ã
 bool DeleteFile(const std::string& cp932Path)
 {
     const std::string path = NativePath(cp932Path);
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+    // A file the user may not write is kept: its mode guards it against deleting as against replacing.
+    // A link goes, whatever it points to.
+    return !path.empty() && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::unlink(path.c_str()) == 0;
 }
 
 bool SameFile(const std::string& cp932A, const std::string& cp932B)

@@ -104,7 +104,8 @@ bool AppendToFile(const std::string& cp932Path, std::string_view bytes);
 // Whether something of that name exists (a file, a folder or anything else).
 bool FileExists(const std::string& cp932Path);
 
-// Deletes the file; false when nothing was deleted (a missing file included).
+// Deletes the file; false when nothing was deleted (a missing file, or one this process may not write,
+// included).
 bool DeleteFile(const std::string& cp932Path);
 
 // Whether two names lead to one file: when both exist, the same file on the same device (links and

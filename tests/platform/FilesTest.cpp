@@ -257,6 +257,28 @@ TEST_F(FilesTest, AReadOnlyFileIsKeptThoughItsFolderIsWritable)
     }
 }
 
+// Deleting: a file the user may not write is kept, as a read-only file is; one the user may write goes,
+// and so does a link, whatever it points to.
+TEST_F(FilesTest, AReadOnlyFileIsNotDeleted)
+{
+    const std::string base = QStringToCp932(FDir.path());
+    WriteFileAtomicNative(Native("ro.txt"), "kept");
+    WriteFileAtomicNative(Native("rw.txt"), "gone");
+    ASSERT_EQ(::chmod(Native("ro.txt").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(Native("rw.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink(Native("ro.txt").c_str(), Native("link.txt").c_str()), 0);
+    ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), true));
+    const std::string deleted = AsUnprivileged([&] {
+        std::string result;
+        for (const char* name : {"/ro.txt", "/rw.txt", "/link.txt", "/missing.txt"})
+            result += std::string(name) + (DeleteFile(base + name) ? " deleted " : " kept ");
+        return result;
+    });
+    EXPECT_EQ(deleted, "/ro.txt kept /rw.txt deleted /link.txt deleted /missing.txt kept ");
+    EXPECT_EQ(Read("ro.txt"), "kept");
+    EXPECT_EQ(Entries(), QStringList{"ro.txt"});
+}
+
 TEST_F(FilesTest, AppendsAndTellsWhetherAFileExists)
 {
     const std::string path = QStringToCp932(FDir.path()) + "/log.txt";

@@ -617,6 +617,24 @@ TEST_F(GetNode, TheMergeAndTheRewriteLeaveReadOnlyFilesAsTheyWere)
     EXPECT_EQ(ReadFile(readOnlyIndex + ".dec").substr(0, 3), "[A]");
 }
 
+// A read-only result file is one the run cannot delete, so the run does not start and the file stays.
+TEST_F(GetNode, ARunDoesNotStartWhenTheOldResultFileIsReadOnly)
+{
+    ASSERT_TRUE(AppendToFile(resultFile, "0=" + StoredFound(1) + "\r\n"));
+    ASSERT_EQ(::chmod(resultFile.c_str(), 0444), 0);
+    ASSERT_TRUE(OpenFolderToOthers(dir.path().toStdString(), true));
+    const FileState before = StateOf(resultFile);
+
+    const std::string shown = AsUnprivileged([&] {
+        form->show();
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        return BoxLines(boxes.Requests) + (form->ClientSocket->Active() ? "connecting" : "not connecting");
+    });
+    EXPECT_EQ(shown, "error message: " + SJ("保存ファイル ") + resultFile +
+                         SJ(" を削除できませんでした。検索を開始しません。") + "\nnot connecting");
+    EXPECT_TRUE(StateOf(resultFile) == before);
+}
+
 // A picture of the window for a look: build/tests/getnode.png.
 TEST_F(GetNode, WritesAPictureOfTheWindow)
 {
