@@ -157,11 +157,12 @@ void TAccounts::SaveToFile(const std::string& path) const
                 "$" + ToHex(r.Hash) + "\n";
 
     // Replaced whole through a temporary file beside it, so a failed write keeps the old file and a
-    // saved one survives a power cut; the hashes are readable by the owner only.
+    // saved one survives a power cut; the hashes are readable by the owner only. Not made means the
+    // file may not be written (a read-only one is kept) or nothing can be made beside it.
     try {
         WriteFileAtomicNative(path, text, 0600);
     } catch (const EFCreateError& e) {
-        throw EAccountsError("cannot create a file beside " + path + ": " + std::strerror(e.ErrorCode()));
+        throw EAccountsError("cannot create the accounts file " + path + ": " + std::strerror(e.ErrorCode()));
     } catch (const EWriteError& e) {
         throw EAccountsError("cannot write the accounts file " + path + ": " + std::strerror(e.ErrorCode()));
     }

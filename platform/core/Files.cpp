@@ -111,6 +111,12 @@ TAtomicFile::TAtomicFile(const std::string& nativePath, int mode, const std::str
         if (::realpath(FTarget.c_str(), resolved) != nullptr)
             FTarget = resolved;
     }
+    // A file the user may not write stays as it is. Writing into it would fail; the rename would pass
+    // over its mode, which leaves only the folder's rights to guard it. Asked with the process's
+    // effective ids, as opening the file would be, so root may still replace any file; a missing file
+    // is a new one.
+    if (::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        throw EFCreateError(WithName("ファイル %s を作成できません", name), errno);
     const std::size_t slash = FTarget.rfind('/');
     FFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : FTarget.substr(0, slash);
 
@@ -256,7 +262,10 @@ std::string FOpenErrorMessage(const std::string& cp932Name) { return WithName("�
 bool DeleteFile(const std::string& cp932Path)
 {
     const std::string path = NativePath(cp932Path);
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+    // A file the user may not write is kept: its mode guards it against deleting as against replacing.
+    // A link goes, whatever it points to.
+    return !path.empty() && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::unlink(path.c_str()) == 0;
 }
 
 bool SameFile(const std::string& cp932A, const std::string& cp932B)

@@ -61,12 +61,14 @@ constexpr int KeepFileMode = -1;
 // it to the disk, renames it over the target and flushes the folder, so the rename itself survives a
 // power cut. Until Commit the target is untouched, and an object destroyed without Commit (an error, a
 // thrown exception) removes its temporary file. A target that is a symbolic link is replaced where the
-// link points, so the link stays.
+// link points, so the link stays. An existing target that this process may not write (its mode and owner
+// say so; root may write any) is never replaced.
 //
 // Writes are buffered: memory stays bounded by the buffer whatever the size of the file.
 class TAtomicFile {
 public:
-    // Raises EFCreateError when the temporary file cannot be made. messageName is the file name for
+    // Raises EFCreateError when the target may not be written or the temporary file cannot be made,
+    // with the system's error number (EACCES for a read-only target). messageName is the file name for
     // error texts (code page 932); empty means the native path converted.
     explicit TAtomicFile(const std::string& nativePath, int mode = KeepFileMode, const std::string& messageName = {});
     TAtomicFile(const TAtomicFile&) = delete;
@@ -102,7 +104,8 @@ bool AppendToFile(const std::string& cp932Path, std::string_view bytes);
 // Whether something of that name exists (a file, a folder or anything else).
 bool FileExists(const std::string& cp932Path);
 
-// Deletes the file; false when nothing was deleted (a missing file included).
+// Deletes the file; false when nothing was deleted (a missing file, or one this process may not write,
+// included).
 bool DeleteFile(const std::string& cp932Path);
 
 // Whether two names lead to one file: when both exist, the same file on the same device (links and

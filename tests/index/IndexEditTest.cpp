@@ -11,16 +11,20 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Edits.h"
 #include "platform/gui/Mouse.h"
+#include "support/Unprivileged.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace indextest;
 
@@ -235,6 +239,42 @@ TEST_F(IndexEdit, AHalfReadWorkingFileIsNeverWritten)
     EXPECT_EQ(ReadFile(work), broken);
     form.reset();
     EXPECT_EQ(ReadFile(work), broken);
+}
+
+// A working file the user may not write, in a folder where a new file could take its place: the save
+// after an edit and the one at the end of the mode both fail as a file that cannot be created, in the
+// default error box, and the file stays as it was.
+TEST_F(IndexEdit, AReadOnlyWorkingFileIsNotReplaced)
+{
+    const std::string text = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n";
+    WriteFile(work, text);
+    ASSERT_EQ(::chmod(work.c_str(), 0444), 0);
+    ASSERT_TRUE(OpenFolderToOthers(tmp.path().toStdString(), true));
+    struct stat before {};
+    ASSERT_EQ(::stat(work.c_str(), &before), 0);
+
+    const std::string shown = AsUnprivileged([&] {
+        Start();
+        OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+            ClickPoint(e->GoBoard, 15, 3);   // a set-up stone
+            Click(e->Button2);
+        });
+        QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
+        const bool edited = form->Board(1)->Cells().GetCell(15, 3).Stone != 0;
+        form.reset();
+        std::string boxTexts = edited ? "edited\n" : "not edited\n";
+        for (const TDialogRequest& r : boxes.Requests)
+            boxTexts += (r.Kind == TDialogKind::Error ? "error box: " : "other box: ") + r.Text + "\n";
+        return boxTexts;
+    });
+    const std::string createError = "error box: " + SJ("ファイル ") + work + SJ(" を作成できません") + "\n";
+    EXPECT_EQ(shown, "edited\n" + createError + createError);
+    EXPECT_EQ(ReadFile(work), text);
+    struct stat after {};
+    ASSERT_EQ(::stat(work.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"index.dat"});
 }
 
 TEST_F(IndexEdit, EditWithoutAnEntryAndDeleteOfTheLastEntries)

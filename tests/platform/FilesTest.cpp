@@ -4,6 +4,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/StringList.h"
 #include "platform/core/TextLines.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,44 +174,109 @@ TEST_F(FilesTest, FailuresKeepTheOldFile)
     EXPECT_EQ(Entries(), QStringList{"taken"});
 }
 
-// A folder the writer may not write to. Root may write anywhere, so as root the write runs in a child
-// process that has given up root for the "nobody" account; the folder is root's and not writable by it.
+namespace {
+
+// What one write did, told as text.
+std::string Outcome(const std::function<void()>& Write)
+{
+    try {
+        Write();
+        return "written";
+    } catch (const EFCreateError& e) {
+        return "EFCreateError " + std::to_string(e.ErrorCode()) + ": " + e.Message();
+    } catch (const Exception& e) {
+        return "other error: " + e.Message();
+    }
+}
+
+std::string CreateError(int errorCode, const std::string& name)
+{
+    return "EFCreateError " + std::to_string(errorCode) + ": " + SJ("ファイル ") + name + SJ(" を作成できません");
+}
+
+} // namespace
+
+// A folder the writer may not write to (as an ordinary user: root would write anywhere).
 TEST_F(FilesTest, AReadOnlyFolderKeepsTheOldFile)
 {
     ASSERT_TRUE(QDir(FDir.path()).mkdir("ro"));
     const std::string folder = Native("ro");
     const std::string target = folder + "/keep.txt";
     WriteFileAtomicNative(target, "old");
-    ASSERT_EQ(::chmod(FDir.path().toLocal8Bit().constData(), 0755), 0);   // so "nobody" can reach it
+    ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), false));
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
 
-    if (::geteuid() != 0) {
-        EXPECT_THROW(WriteFileAtomicNative(target, "new"), EFCreateError);
-    } else {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int code = 3;
-            if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-                try {
-                    WriteFileAtomicNative(target, "new");
-                    code = 1;   // written: the test fails
-                } catch (const EFCreateError& e) {
-                    code = e.ErrorCode() == EACCES ? 0 : 2;
-                } catch (...) {
-                    code = 2;
-                }
-            }
-            ::_exit(code);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write went through, 2: another error, 3: no nobody account";
-    }
+    EXPECT_EQ(AsUnprivileged([&] { return Outcome([&] { WriteFileAtomicNative(target, "new"); }); }),
+              CreateError(EACCES, target));
     ::chmod(folder.c_str(), 0755);
     EXPECT_EQ(Read("ro/keep.txt"), "old");
     EXPECT_EQ(QDir(FDir.filePath("ro")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
+}
+
+// A file the writer may not write to, in a folder where it could make a new file and rename it over the
+// old one: the file's own mode says no, as it does to a write into the file itself. Asked through a
+// link too, which the write follows, and with a mode of the writer's own choosing.
+TEST_F(FilesTest, AReadOnlyFileIsKeptThoughItsFolderIsWritable)
+{
+    const std::string target = Native("keep.idx");
+    ASSERT_EQ(::symlink(target.c_str(), Native("link.idx").c_str()), 0);
+    ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), true));
+
+    const std::string programName = QStringToCp932(FDir.path()) + "\\KEEP.IDX";
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        std::string name;   // in the message
+    } cases[] = {
+        {"native path", [&] { WriteFileAtomicNative(target, "new"); }, target},
+        {"through a link", [&] { WriteFileAtomicNative(Native("link.idx"), "new"); }, Native("link.idx")},
+        {"a mode of its own", [&] { WriteFileAtomicNative(target, "new", 0600); }, target},
+        {"program path", [&] { WriteFileAtomic(programName, "new"); }, programName},
+        {"streamed", [&] { TAtomicFile f(target); f.Write("new"); f.Commit(); }, target},
+    };
+    for (const auto& c : cases) {
+        ::unlink(target.c_str());
+        WriteFileAtomicNative(target, "old bytes\r\n");
+        ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+        EXPECT_EQ(AsUnprivileged([&] { return Outcome(c.write); }), CreateError(EACCES, c.name)) << c.what;
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_mode & 07777, 0444u) << c.what;
+        EXPECT_EQ(Read("keep.idx"), "old bytes\r\n") << c.what;
+        EXPECT_EQ(Entries(), (QStringList{"keep.idx", "link.idx"})) << c.what;
+    }
+
+    // Root may write any file, so it may replace this one too; the file keeps its mode.
+    if (::geteuid() == 0) {
+        WriteFileAtomicNative(target, "root's");
+        EXPECT_EQ(Read("keep.idx"), "root's");
+        EXPECT_EQ(ModeOf("keep.idx"), 0444u);
+    }
+}
+
+// Deleting: a file the user may not write is kept, as a read-only file is; one the user may write goes,
+// and so does a link, whatever it points to.
+TEST_F(FilesTest, AReadOnlyFileIsNotDeleted)
+{
+    const std::string base = QStringToCp932(FDir.path());
+    WriteFileAtomicNative(Native("ro.txt"), "kept");
+    WriteFileAtomicNative(Native("rw.txt"), "gone");
+    ASSERT_EQ(::chmod(Native("ro.txt").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(Native("rw.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink(Native("ro.txt").c_str(), Native("link.txt").c_str()), 0);
+    ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), true));
+    const std::string deleted = AsUnprivileged([&] {
+        std::string result;
+        for (const char* name : {"/ro.txt", "/rw.txt", "/link.txt", "/missing.txt"})
+            result += std::string(name) + (DeleteFile(base + name) ? " deleted " : " kept ");
+        return result;
+    });
+    EXPECT_EQ(deleted, "/ro.txt kept /rw.txt deleted /link.txt deleted /missing.txt kept ");
+    EXPECT_EQ(Read("ro.txt"), "kept");
+    EXPECT_EQ(Entries(), QStringList{"ro.txt"});
 }
 
 TEST_F(FilesTest, AppendsAndTellsWhetherAFileExists)

@@ -3,6 +3,7 @@
 #include "server/Accounts.h"
 
 #include "platform/core/Cp932.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -132,6 +134,39 @@ TEST(Accounts, SavingReplacesTheFileForItsOwnerOnly)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"accounts"});
     // A save that cannot be made raises and leaves nothing behind.
     EXPECT_THROW(a.SaveToFile(dir.filePath("missing/accounts").toStdString()), EAccountsError);
+}
+
+// An accounts file its user may not write, in a folder where a new file could take its place: saving
+// refuses with the file's name and the reason, and the file stays as it was.
+TEST(Accounts, AReadOnlyFileIsNotReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("accounts").toStdString();
+    const std::string old = "# kept as it is\n";
+    Write(path, old);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_TRUE(OpenFolderToOthers(dir.path().toStdString(), true));
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    const std::string outcome = AsUnprivileged([&] {
+        TAccounts a;
+        a.Set("taro", "secret", 1000);
+        try {
+            a.SaveToFile(path);
+            return std::string("saved");
+        } catch (const EAccountsError& e) {
+            return std::string(e.what());
+        }
+    });
+    EXPECT_EQ(outcome, "cannot create the accounts file " + path + ": " + std::strerror(EACCES));
+    EXPECT_EQ(ReadWholeFile(path), old);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"accounts"});
 }
 
 TEST(Accounts, FilesWrittenBeforeKeepWorking)

@@ -15,6 +15,7 @@
 #include "platform/gui/Edits.h"
 #include "platform/gui/Timer.h"
 #include "support/FakeServer.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <linux/fs.h>
 #include <mutex>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -653,6 +655,88 @@ TEST_F(GetNode, MergeAndRewriteNeverWriteAnIndexThatLoadedOnlyInPart)
     EXPECT_EQ(boxes.Requests[2].Type, mtError);
     EXPECT_EQ(ReadFile(garbage), garbageBefore);
     EXPECT_FALSE(FileExists(garbage + ".dec"));
+}
+
+namespace {
+
+// The boxes shown, one line each: the default error box, a message box with the error icon, or another.
+std::string BoxLines(const std::vector<TDialogRequest>& requests)
+{
+    std::string lines;
+    for (const TDialogRequest& r : requests)
+        lines += std::string(r.Kind == TDialogKind::Error ? "error box: "
+                             : r.Type == mtError          ? "error message: "
+                                                          : "other box: ") +
+                 r.Text + "\n";
+    return lines;
+}
+
+struct FileState {
+    std::string bytes;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const std::string& nativePath)
+{
+    FileState s;
+    struct stat st {};
+    if (::stat(nativePath.c_str(), &st) == 0) {
+        s.inode = st.st_ino;
+        s.mode = st.st_mode & 07777;
+    }
+    ReadWholeFileNative(nativePath, s.bytes);
+    return s;
+}
+
+} // namespace
+
+// Files their user may not write, in a folder where new files could take their places: the merge's
+// target and the index file that the rewrite scrambles stay as they were, and each command says that
+// the file cannot be created, in the default error box.
+TEST_F(GetNode, TheMergeAndTheRewriteLeaveReadOnlyFilesAsTheyWere)
+{
+    ASSERT_TRUE(AppendToFile(base + "/results.txt", "0=" + FourLines(1) + "\r\n"));
+    const std::string merged = base + "/merged.idx", readOnlyIndex = base + "/ro.idx";
+    ASSERT_TRUE(AppendToFile(merged, "[old]\r\n"));
+    WriteSampleIndex(readOnlyIndex);
+    for (const std::string& f : {merged, readOnlyIndex})
+        ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
+    ASSERT_TRUE(OpenFolderToOthers(dir.path().toStdString(), true));
+    const FileState mergedBefore = StateOf(merged), indexBefore = StateOf(readOnlyIndex);
+
+    const std::string shown = AsUnprivileged([&] {
+        PressMerge(indexFile, base + "/results.txt", merged);
+        form->edIndexFileName->SetEditText(readOnlyIndex);
+        QTest::mouseClick(form->Button8, Qt::LeftButton);
+        return BoxLines(boxes.Requests);
+    });
+    EXPECT_EQ(shown, "error box: " + SJ("ファイル ") + merged + SJ(" を作成できません") + "\n" +
+                         "error box: " + SJ("ファイル ") + readOnlyIndex + SJ(" を作成できません") + "\n");
+    EXPECT_TRUE(StateOf(merged) == mergedBefore);
+    EXPECT_TRUE(StateOf(readOnlyIndex) == indexBefore);
+    EXPECT_EQ(StateOf(readOnlyIndex).mode, 0444u);
+    // The plain copy, a new file written before the scrambled one, is there.
+    EXPECT_EQ(ReadFile(readOnlyIndex + ".dec").substr(0, 3), "[A]");
+}
+
+// A read-only result file is one the run cannot delete, so the run does not start and the file stays.
+TEST_F(GetNode, ARunDoesNotStartWhenTheOldResultFileIsReadOnly)
+{
+    ASSERT_TRUE(AppendToFile(resultFile, "0=" + StoredFound(1) + "\r\n"));
+    ASSERT_EQ(::chmod(resultFile.c_str(), 0444), 0);
+    ASSERT_TRUE(OpenFolderToOthers(dir.path().toStdString(), true));
+    const FileState before = StateOf(resultFile);
+
+    const std::string shown = AsUnprivileged([&] {
+        form->show();
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        return BoxLines(boxes.Requests) + (form->ClientSocket->Active() ? "connecting" : "not connecting");
+    });
+    EXPECT_EQ(shown, "error message: " + SJ("保存ファイル ") + resultFile +
+                         SJ(" を削除できませんでした。検索を開始しません。") + "\nnot connecting");
+    EXPECT_TRUE(StateOf(resultFile) == before);
 }
 
 // A picture of the window for a look: build/tests/getnode.png.
