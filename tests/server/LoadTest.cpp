@@ -201,7 +201,7 @@ TEST_F(LoadTest, ASlowReaderDoesNotMakeTheOutputBufferGrow)
     // A client that pipelines requests without pause but reads slowly keeps the server's output from
     // ever emptying; the part already sent must still leave the buffer.
     TRunningServer server(*tree, nullptr);
-    TTestClient c(server.Port(), 4096);
+    TTestClient c(server.Port(), {.ReceiveBuffer = 4096});
     c.Send(Login("guest", ""));
     ASSERT_EQ(c.ReadAnswers(1), "+ERROR\n+LOGIN\n-5\n");
     const std::string request = FrameCommand("GETTACTICSNODE;3");
