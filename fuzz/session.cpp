@@ -17,14 +17,21 @@ namespace {
 const TJosekiTree* gTree = nullptr;
 const TAccounts* gAccounts = nullptr;
 
-// Feeds a session and runs every password check it asks for at once.
+// Feeds a session as the server feeds one whose client takes every answer at once: every password check
+// it asks for runs at once, and answers held back until the earlier ones were sent are let go.
 void Feed(TSession& session, std::string_view bytes)
 {
     session.Feed(bytes.data(), bytes.size());
-    TSession::TCheck check;
-    while (session.TakeCheck(check))
-        session.FinishLogin(TAccounts::Verify(check.Record, check.Password) ? TSession::TCheckResult::Ok
-                                                                            : TSession::TCheckResult::WrongPassword);
+    for (;;) {
+        TSession::TCheck check;
+        while (session.TakeCheck(check))
+            session.FinishLogin(TAccounts::Verify(check.Record, check.Password) ? TSession::TCheckResult::Ok
+                                                                                : TSession::TCheckResult::WrongPassword);
+        if (!session.Held())
+            return;
+        session.OutSent = session.Out.size();   // sent, yet kept, so the whole text can be compared
+        session.Resume();
+    }
 }
 
 }  // namespace

@@ -182,10 +182,12 @@ void TJosekiServer::Run()
         std::size_t firstClient = fds.size();
         for (auto& [id, c] : FClients) {
             short ev = 0;
-            std::size_t pending = c.Session->Out.size() - c.OutSent;
-            if (!c.ReadClosed && !c.Session->Waiting() && pending < MaxPendingOutput)
+            // A client whose answers wait unsent is not read from until it takes them and what it sent
+            // before is answered: what it sends meanwhile stays with its socket, so the server holds
+            // little for it however much it asks.
+            if (!c.ReadClosed && !c.Session->Waiting() && !c.Session->Held())
                 ev |= POLLIN;
-            if (pending > 0)
+            if (c.Session->Unsent() > 0 || c.Session->Held())
                 ev |= POLLOUT;
             if (!ev && !c.ReadClosed)
                 ev = POLLRDHUP;   // waiting for its password check: still learn when it goes
@@ -296,7 +298,7 @@ void TJosekiServer::ReadFrom(TClient& c)
         if (n > 0) {
             c.LastActive = TClock::now();
             c.Session->Feed(buf, static_cast<std::size_t>(n));
-            if (c.Session->Waiting() || c.Session->Out.size() - c.OutSent >= MaxPendingOutput)
+            if (c.Session->Waiting() || c.Session->Held())
                 break;
             if (static_cast<std::size_t>(n) < sizeof buf)
                 break;
@@ -320,6 +322,14 @@ bool TJosekiServer::Finished(const TClient& c) const
 }
 
 void TJosekiServer::AfterInput(TClient& c)
+{
+    QueueCheck(c);
+    // Answers go at once; poll takes over when the socket is full.
+    if (Send(c) && c.Session->Unsent() == 0 && Finished(c))
+        Close(c.Id, c.CheckDropped ? "closed by the client before its login was checked" : "closed by the client");
+}
+
+void TJosekiServer::QueueCheck(TClient& c)
 {
     if (c.ReadClosed && c.Session->Waiting() && !c.CheckDropped) {
         // A client that ends while its login waits for the password check has gone, as far as the
@@ -352,21 +362,32 @@ void TJosekiServer::AfterInput(TClient& c)
     std::size_t held = c.Session->Out.size();
     if (held > FLargestOutput.load(std::memory_order_relaxed))
         FLargestOutput.store(held, std::memory_order_relaxed);
-    if (c.Session->Out.size() > c.OutSent) {
-        WriteTo(c);   // answer at once; poll takes over when the socket is full
-        return;
-    }
-    if (Finished(c))
-        Close(c.Id, c.CheckDropped ? "closed by the client before its login was checked" : "closed by the client");
 }
 
 void TJosekiServer::WriteTo(TClient& c)
 {
-    std::string& out = c.Session->Out;
-    while (c.OutSent < out.size()) {
-        ssize_t n = ::send(c.Fd, out.data() + c.OutSent, out.size() - c.OutSent, MSG_NOSIGNAL);
+    if (!Send(c))
+        return;
+    TSession& s = *c.Session;
+    if (s.Held()) {
+        // Once the client took enough, the requests that waited are answered. Their answers go at the
+        // next chance to send, after the other clients had their turn, so no turn of a client is
+        // longer than the bound's worth of answers.
+        s.Resume();
+        QueueCheck(c);
+    }
+    if (s.Unsent() == 0 && Finished(c))
+        Close(c.Id, c.CheckDropped ? "closed by the client before its login was checked" : "closed by the client");
+}
+
+bool TJosekiServer::Send(TClient& c)
+{
+    TSession& s = *c.Session;
+    std::string& out = s.Out;
+    while (s.OutSent < out.size()) {
+        ssize_t n = ::send(c.Fd, out.data() + s.OutSent, out.size() - s.OutSent, MSG_NOSIGNAL);
         if (n > 0) {
-            c.OutSent += static_cast<std::size_t>(n);
+            s.OutSent += static_cast<std::size_t>(n);
             c.LastActive = TClock::now();
             continue;
         }
@@ -375,19 +396,18 @@ void TJosekiServer::WriteTo(TClient& c)
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // The sent head goes once it is as long as what is left, so a client that never quite
             // catches up does not make the buffer grow, and no byte is moved more than a few times.
-            if (c.OutSent >= out.size() - c.OutSent) {
-                out.erase(0, c.OutSent);
-                c.OutSent = 0;
+            if (s.OutSent >= out.size() - s.OutSent) {
+                out.erase(0, s.OutSent);
+                s.OutSent = 0;
             }
-            return;
+            return true;
         }
         Close(c.Id, std::string("send failed: ") + (n < 0 ? std::strerror(errno) : "nothing taken"));
-        return;
+        return false;
     }
     out.clear();
-    c.OutSent = 0;
-    if (Finished(c))
-        Close(c.Id, c.CheckDropped ? "closed by the client before its login was checked" : "closed by the client");
+    s.OutSent = 0;
+    return true;
 }
 
 void TJosekiServer::TakeResults()

@@ -18,8 +18,6 @@
 
 class TJosekiServer {
 public:
-    // Beyond this many unsent answer bytes a client is not read from until it takes them.
-    static constexpr std::size_t MaxPendingOutput = 1024 * 1024;
     // After accept failed for want of file descriptors, it is tried again this much later (or at once
     // when a client leaves).
     static constexpr std::chrono::milliseconds AcceptRetry{250};
@@ -52,7 +50,6 @@ private:
         int Fd = -1;
         std::uint64_t Id = 0;
         std::unique_ptr<TSession> Session;
-        std::size_t OutSent = 0;      // bytes at the head of Session->Out already sent
         bool ReadClosed = false;      // the client sent its last byte; answer what is left, then close
         bool CheckPending = false;    // its login's password check is queued or running
         bool CheckDropped = false;    // the client ended before its login was checked: no answer will come
@@ -95,8 +92,12 @@ private:
 
     void Accept();
     void ReadFrom(TClient& c);
+    // Sends what the socket takes, then answers what waited for room.
     void WriteTo(TClient& c);
+    // Sends what the socket takes; false when that closed the connection.
+    bool Send(TClient& c);
     void AfterInput(TClient& c);
+    void QueueCheck(TClient& c);
     bool Finished(const TClient& c) const;
     void DropChecks(std::uint64_t clientId);
     // Closes the connections idle too long; gives when the next one would be (max when none).

@@ -36,8 +36,12 @@ void TSession::Feed(const char* data, std::size_t size)
 void TSession::Process()
 {
     TMessageReader::TMessage msg;
-    while (!FWaiting && FReader.Next(msg))
+    for (;;) {
+        FHeld = Unsent() > 0 && Unsent() >= FConfig.MaxUnsentOutput;
+        if (FWaiting || FHeld || !FReader.Next(msg))
+            return;
         Handle(msg);
+    }
 }
 
 void TSession::Answer(const std::vector<std::string>& items) { Out += FrameFields(items); }

@@ -3,6 +3,11 @@
 // messages by the line protocol's reader, each message is answered in order, and the answers collect
 // in Out.
 //
+// A client that does not take its answers is not answered further: once the answers waiting to be sent
+// reach a small bound, the requests behind them wait, received but unanswered, until the owner has sent
+// enough (Resume). The owner reads no more from such a client meanwhile, so a client that pipelines
+// requests and never reads holds the server's memory to that bound.
+//
 // A login that needs a password check parks the session: the server runs the check off its loop (the
 // hash is slow on purpose), then FinishLogin answers it and the requests queued behind it go on.
 #include "server/Accounts.h"
@@ -22,6 +27,7 @@ struct TServerConfig {
     std::size_t MaxMessage = 64 * 1024;       // longer messages are dropped and answered 3
     int CheckThreads = 0;                     // threads for password checks; 0: one per hardware thread
     std::size_t MaxQueuedChecks = 1000;       // logins beyond this many waiting checks are answered 7
+    std::size_t MaxUnsentOutput = 64 * 1024;  // requests wait unanswered while this many answer bytes wait unsent
     std::chrono::milliseconds IdleLimit = std::chrono::minutes(10);   // a silent connection is closed then
 };
 
@@ -53,11 +59,18 @@ public:
     TSession(const TJosekiTree& tree, const TAccounts* accounts, const TServerConfig& config, TLogFn log,
              std::string peer);
 
-    // Takes received bytes, in any cut; answers what is complete.
+    // Takes received bytes, in any cut; answers what is complete, in order, until a login waits for its
+    // check or the answers wait unsent (Held).
     void Feed(const char* data, std::size_t size);
     void Feed(const std::string& bytes) { Feed(bytes.data(), bytes.size()); }
 
-    std::string Out;   // answer bytes; the owner removes what it sent
+    std::string Out;          // answer bytes; the owner sends them and removes what it sent
+    std::size_t OutSent = 0;  // bytes at the head of Out the owner has sent and not yet removed
+    std::size_t Unsent() const { return Out.size() - OutSent; }
+    // Answering stopped because enough answers waited unsent: requests received may wait behind them.
+    bool Held() const { return FHeld; }
+    // Answers what waited, once the owner has sent some of Out (stays held while too much is unsent).
+    void Resume() { Process(); }
 
     // A login is parked for its password check.
     bool Waiting() const { return FWaiting; }
@@ -83,6 +96,7 @@ private:
     TLogin FLogin = TLogin::None;
     std::string FAccount;
     bool FWaiting = false;
+    bool FHeld = false;
     bool FCheckTaken = false;
     TCheck FCheck;
     int FRequests = 0;

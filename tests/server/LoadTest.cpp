@@ -1,11 +1,16 @@
 // The server under load: many logins at once, clients that hang up while their password is checked,
-// the cap on waiting checks, silent connections, running out of file descriptors, and slow readers.
+// the cap on waiting checks, silent connections, running out of file descriptors, slow readers, and
+// clients that never read.
 #include "ServerFixture.h"
+
+#include "support/ServerProcess.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 
 namespace {
@@ -201,7 +206,7 @@ TEST_F(LoadTest, ASlowReaderDoesNotMakeTheOutputBufferGrow)
     // A client that pipelines requests without pause but reads slowly keeps the server's output from
     // ever emptying; the part already sent must still leave the buffer.
     TRunningServer server(*tree, nullptr);
-    TTestClient c(server.Port(), 4096);
+    TTestClient c(server.Port(), {.ReceiveBuffer = 4096});
     c.Send(Login("guest", ""));
     ASSERT_EQ(c.ReadAnswers(1), "+ERROR\n+LOGIN\n-5\n");
     const std::string request = FrameCommand("GETTACTICSNODE;3");
@@ -223,4 +228,116 @@ TEST_F(LoadTest, ASlowReaderDoesNotMakeTheOutputBufferGrow)
     sender.join();
     EXPECT_GT(answerBytes, 16u << 20);
     EXPECT_LT(server.Server().LargestOutput(), 6u << 20) << "of " << answerBytes << " answer bytes";
+}
+
+namespace {
+
+// The sanitizers slow the server many times and keep memory of their own for every byte it uses.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Resident memory of a process (VmRSS of /proc/<pid>/status), or its peak so far (VmHWM); 0 unknown.
+std::size_t ResidentBytes(pid_t pid, const char* field = "VmRSS:")
+{
+    const std::string status = ReadWholeFile("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t at = status.find(field);
+    if (at == std::string::npos)
+        return 0;
+    return std::strtoull(status.c_str() + at + std::strlen(field), nullptr, 10) * 1024;
+}
+
+} // namespace
+
+TEST_F(LoadTest, ClientsThatNeverReadAreHeldBackAndHoldUpNoOne)
+{
+    // Clients that pipeline node requests without pause and never read their answers: once a little of
+    // a client's answers waits unsent, the server answers and reads no more of it, so they cannot send
+    // all they would, the server's memory grows with the number of connections and not with what they
+    // ask, and a client that reads is answered at once however much the others asked. The program runs
+    // on its own, so its resident memory is its own. The clients' small socket buffers and segments keep
+    // the system from holding much of their requests and answers.
+    constexpr int kClients = kSanitized ? 25 : 200;
+    constexpr std::size_t kOffered = 512 * 1024;   // request bytes each client would send; ten times that in answers
+    constexpr std::size_t kAllowed = kClients * (kSanitized ? 6u << 20 : 384u << 10);   // growth of its memory
+    constexpr double kDeadline = kSanitized ? 5.0 : 2.0;   // seconds for the watcher's answer
+    constexpr TSocketSizes kSmall{.ReceiveBuffer = 4096, .SendBuffer = 4096, .Segment = 536};
+    ServerProcess server("taro", "secret");
+    ASSERT_GT(server.Port(), 0) << server.Error();
+    const std::size_t before = ResidentBytes(server.Pid());
+    ASSERT_GT(before, 0u);
+
+    const std::string request = FrameCommand("GETTACTICSNODE;2");   // the 4-4 point, open to guests
+    TTestClient watcher(server.Port());
+    watcher.Send(Login("guest", "") + request);
+    ASSERT_EQ(watcher.ReadAnswers(1), "+ERROR\n+LOGIN\n-5\n");
+    ASSERT_GT(watcher.ReadAnswers(1).size(), 10 * request.size());
+
+    std::vector<std::unique_ptr<TTestClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<TTestClient>(server.Port(), kSmall));
+        ASSERT_TRUE(clients.back()->Connected()) << i;
+        clients.back()->Send(Login("guest", ""));
+    }
+    std::string batch;
+    while (batch.size() < 16 * 1024)
+        batch += request;
+    std::vector<std::size_t> sent(kClients);
+    std::atomic<bool> sending{true};
+    std::thread sender([&] {
+        // Each client sends what its socket takes, until all is sent or nothing moves for a while.
+        auto moved = Clock::now();
+        while (Clock::now() - moved < std::chrono::milliseconds(500)) {
+            bool all = true;
+            for (int i = 0; i < kClients; ++i) {
+                while (sent[i] < kOffered) {
+                    const std::size_t at = sent[i] % batch.size();
+                    const std::size_t n = clients[i]->SendSome(
+                        std::string_view(batch).substr(at, std::min(batch.size() - at, kOffered - sent[i])));
+                    if (!n)
+                        break;
+                    sent[i] += n;
+                    moved = Clock::now();
+                }
+                all = all && sent[i] == kOffered;
+            }
+            if (all)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        sending.store(false);
+    });
+
+    // The watcher asks while they send, and a few times after, when the server has read what it reads
+    // of their requests.
+    double slowest = 0;
+    auto ask = [&] {
+        const auto t0 = Clock::now();
+        watcher.Send(FrameCommand("NOP"));
+        const bool answered = watcher.ReadAnswers(1, 60000) == "+NOERROR\n+NOP\n-0\n";
+        slowest = std::max(slowest, Seconds(Clock::now() - t0));
+        return answered;
+    };
+    bool answered = true;
+    while (answered && sending.load()) {
+        answered = ask();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    sender.join();
+    for (int i = 0; i < 3 && answered; ++i)
+        answered = ask();
+    EXPECT_TRUE(answered);
+    EXPECT_LT(slowest, kDeadline);
+    // Their requests stay with them: hardly any client could send all it would.
+    EXPECT_LT(std::count(sent.begin(), sent.end(), kOffered), kClients / 10);
+    const std::size_t peak = ResidentBytes(server.Pid(), "VmHWM:");
+    EXPECT_LT(peak - before, kAllowed) << "from " << (before >> 10) << " KiB to " << (peak >> 10) << " KiB";
 }

@@ -87,6 +87,33 @@ TEST_F(ProtocolTest, RequestsCutAtEveryByte)
     }
 }
 
+TEST_F(ProtocolTest, RequestsWaitWhileTheirAnswersWouldPileUpUnsent)
+{
+    // Once the answers not yet sent reach the bound, a session answers nothing more, however much
+    // arrives; as its owner sends, it goes on where it stopped, in order.
+    TServerConfig config;
+    config.MaxUnsentOutput = 32;
+    TSession session(*tree, &accounts, config, nullptr, "test");
+    session.Feed(Script());
+    ASSERT_TRUE(session.Held());
+    const std::string first = session.Out;
+    session.Feed(FrameCommand("NOP"));
+    EXPECT_EQ(session.Out, first);
+    int rounds = 0;
+    while (session.Held() || session.Waiting()) {
+        ASSERT_LT(session.Unsent(), config.MaxUnsentOutput + KakariAnswer().size());
+        TSession::TCheck check;
+        if (session.TakeCheck(check))
+            session.FinishLogin(TAccounts::Verify(check.Record, check.Password) ? TSession::TCheckResult::Ok
+                                                                                : TSession::TCheckResult::WrongPassword);
+        session.OutSent = session.Out.size();   // sent, and kept here to be compared
+        session.Resume();
+        ASSERT_LT(++rounds, 100);
+    }
+    EXPECT_GT(rounds, 3);
+    EXPECT_EQ(session.Out, ScriptAnswers() + "+NOERROR\n+NOP\n-0\n");
+}
+
 TEST_F(ProtocolTest, LoginForms)
 {
     struct Case {

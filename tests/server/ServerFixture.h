@@ -14,6 +14,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -88,15 +89,25 @@ private:
     std::thread FThread;
 };
 
+// Socket sizes of a test client, in bytes; 0 leaves the system's own.
+struct TSocketSizes {
+    int ReceiveBuffer = 0;   // small: a slow reader holds the server back
+    int SendBuffer = 0;      // small: the system holds little of what the client sends and the server does not read
+    int Segment = 0;         // small: the system holds little of the server's answers the client does not read
+};
+
 // A blocking TCP client with a receive deadline.
 class TTestClient {
 public:
-    // receiveBuffer: a small socket receive buffer (bytes) makes a slow reader hold the server back.
-    explicit TTestClient(int port, int receiveBuffer = 0)
+    explicit TTestClient(int port, TSocketSizes sizes = {})
     {
         FFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (receiveBuffer > 0)
-            ::setsockopt(FFd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        if (sizes.ReceiveBuffer > 0)
+            ::setsockopt(FFd, SOL_SOCKET, SO_RCVBUF, &sizes.ReceiveBuffer, sizeof sizes.ReceiveBuffer);
+        if (sizes.SendBuffer > 0)
+            ::setsockopt(FFd, SOL_SOCKET, SO_SNDBUF, &sizes.SendBuffer, sizeof sizes.SendBuffer);
+        if (sizes.Segment > 0)
+            ::setsockopt(FFd, IPPROTO_TCP, TCP_MAXSEG, &sizes.Segment, sizeof sizes.Segment);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));
@@ -127,6 +138,13 @@ public:
                 return;
             done += static_cast<std::size_t>(n);
         }
+    }
+
+    // Sends what the socket takes at once, without waiting; gives the bytes taken (0 when it is full).
+    std::size_t SendSome(std::string_view bytes)
+    {
+        ssize_t n = ::send(FFd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
     }
 
     // Reads until count complete answers have arrived (cut as the client cuts them), or the deadline

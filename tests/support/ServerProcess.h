@@ -14,6 +14,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int Port() const { return FPort; }
+    pid_t Pid() const { return FPid; }
     std::string Error() const;   // the server's standard error so far
 
 private:
