@@ -98,7 +98,7 @@ std::string CategoryNameError(std::string_view Name)
             return SJ("分類名に改行は使えません");
         if (ch.find_first_of("]:") != std::string_view::npos)
             return SJ("分類名「") + std::string(Name) + SJ("」には「") + std::string(ch) +
-                   SJ("」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」になる文字は索引ファイルから"
+                   SJ("」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」になる文字は目次ファイルから"
                       "読み戻せません）");
     }
     return std::string();
@@ -474,12 +474,12 @@ void TIndexManager::SaveToFile(const std::string& FileName, bool Scramble) const
             const TIndexListItem* item = list->GetItem(k);
             if (item->FMoves.FLastMoveno > MaxIndexMoveNo)
                 throw Exception(SJ("手数が ") + std::to_string(MaxIndexMoveNo) +
-                                SJ(" を超える手順は索引ファイルに保存できません（分類 ") + FCategories->Strings(i) +
+                                SJ(" を超える手順は目次ファイルに保存できません（分類 ") + FCategories->Strings(i) +
                                 SJ("）"));
             error = StoredAnswerError(item->FReply);
             if (!error.empty())
                 throw EIndexReplyError(SJ("分類 ") + FCategories->Strings(i) + SJ(" の ") + std::to_string(k + 1) +
-                                       SJ(" 番目の手順の回答は索引ファイルに保存できません（") + error + SJ("）"));
+                                       SJ(" 番目の手順の回答は目次ファイルに保存できません（") + error + SJ("）"));
         }
     }
 

@@ -495,7 +495,7 @@ TEST_F(IndexFile, CategoryNamesThatWouldNotReadBackAreRefused)
         ADD_FAILURE() << "added";
     } catch (const EIndexNameError& e) {
         EXPECT_EQ(e.Message(), SJ("分類名「ゾーン」には「ゾ」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」に"
-                                  "なる文字は索引ファイルから読み戻せません）"));
+                                  "なる文字は目次ファイルから読み戻せません）"));
     }
     EXPECT_EQ(index.CategoryCount(), 1);
 
@@ -585,7 +585,7 @@ TEST_F(IndexFile, StoredAnswersThatWouldNotReadBackAreRefusedAtSave)
         index.SaveToFile(path, true);
         ADD_FAILURE() << "saved";
     } catch (const EIndexReplyError& e) {
-        EXPECT_EQ(e.Message(), SJ("分類 A の 2 番目の手順の回答は索引ファイルに保存できません（保存済みの回答には「+」と「-」の"
+        EXPECT_EQ(e.Message(), SJ("分類 A の 2 番目の手順の回答は目次ファイルに保存できません（保存済みの回答には「+」と「-」の"
                                   "両方が要ります）"));
     }
     EXPECT_EQ(StoredAnswerError("a\nb-+"), SJ("保存済みの回答に改行は使えません"));

@@ -364,15 +364,21 @@ TEST_F(IndexEdit, TheCategoryDialogAndTheDeleteNameDialog)
     EXPECT_EQ(dialog.Execute(names, 1), -1);
     EXPECT_EQ(names.size(), 3u);
 
-    // A name the index file could not carry is refused with the reason; an empty one adds nothing.
+    // A name the index file could not carry is refused with the reason: one that would not read back, or
+    // one typed with characters that code page 932 lacks (the input box gives them as "?"). An empty one
+    // adds nothing.
     boxes.Answer(mrOk, SJ("ゾ"));
     boxes.Answer(mrOk);   // the message that refuses it
+    boxes.Script.push_back({mrOk, SJ("定石") + "?", true});
+    boxes.Answer(mrOk);
+    boxes.Script.push_back({mrOk, "?", true});
+    boxes.Answer(mrOk);
     boxes.Answer(mrOk, "");
     boxes.Answer(mrOk, SJ("大斜"));
     OnNextModal<TFormNewName>([&](TFormNewName* d) {
         EXPECT_EQ(d->ComboBox1->currentIndex(), 1);
-        Click(d->Button1);
-        Click(d->Button1);
+        for (int i = 0; i < 4; ++i)
+            Click(d->Button1);
         EXPECT_EQ(d->ComboBox1->count(), 3);
         Click(d->Button1);
         EXPECT_EQ(d->ComboBox1->count(), 4);
@@ -413,8 +419,13 @@ TEST_F(IndexEdit, TheCategoryDialogAndTheDeleteNameDialog)
     for (const auto& r : boxes.Requests)
         if (r.Kind == TDialogKind::Message)
             refused.push_back(r);
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_NE(refused[0].Text.find(SJ("ゾ")), std::string::npos);
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_EQ(refused[0].Text, SJ("分類名「ゾ」には「ゾ」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」になる文字は"
+                                  "目次ファイルから読み戻せません）"));
+    for (int i : {1, 2}) {
+        EXPECT_EQ(refused[i].Text, SJ("分類名にシフトJISにない文字は使えません（目次ファイルに書けません）"));
+        EXPECT_EQ(refused[i].Type, mtError);
+    }
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(names, (std::vector<std::string>{SJ("小目"), SJ("三々"), SJ("大斜")}));
 
