@@ -243,21 +243,14 @@ bool TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
     TMoveInfo info;
     for (; next < Lines.size(); ++next) {
         const std::string_view line = Lines[next];
-        switch (ReadIndexMoveLine(line, info)) {
-        case TIndexMoveLine::Move:
+        // An entry written without a stored answer leaves its empty answer line and its "Board=" line
+        // here; neither holds anything the writer does not write again (and neither is a move line).
+        if (IsBlankLine(line) || line.substr(0, 6) == "Board=")
+            continue;
+        if (ReadIndexMoveLine(line, info) == TIndexMoveLine::Move)
             item->FMoves.SetMove(-1, info);
-            break;
-        case TIndexMoveLine::OffTheBoard:
-        case TIndexMoveLine::BeyondLimit:
-            whole = false;
-            break;
-        case TIndexMoveLine::NotAMove:
-            // An entry written without a stored answer leaves its empty answer line and its "Board=" line
-            // here; neither holds anything the writer does not write again. Any other line would be lost.
-            if (!IsBlankLine(line) && line.substr(0, 6) != "Board=")
-                whole = false;
-            break;
-        }
+        else
+            whole = false;   // a line a save would not write again
     }
     FItems.push_back(std::move(item));
     return whole;
