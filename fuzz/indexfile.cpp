@@ -1,13 +1,18 @@
 // The index file. Any file loads without a crash (a section cut short raises, and the load is then
-// marked incomplete); whatever was loaded saves, and a saved file always loads back whole, with the same
-// categories, entries, regions, stored answers and moves (a missing move number comes back as the
-// writer's gap record); from then on load and save are a fixed point; and a scrambled save loads the
-// same as the plain one.
+// marked incomplete); a load that did not raise is whole exactly when it gave a category and every line
+// of the file is accounted for (blank, a header of a name, a region, stored answer or "Board=" line, or a
+// move line the index keeps), so a whole load never drops a line that a save would not write again;
+// whatever was loaded saves, and a saved file always loads back whole, with the same categories,
+// entries, regions, stored answers and moves (a missing move number comes back as the writer's gap
+// record); from then on load and save are a fixed point; and a scrambled save loads the same as the
+// plain one.
 #include "fuzz/FuzzSupport.h"
 
 #include "common/ArgEx.h"
+#include "common/TextUtils.h"
 #include "index/model/IndexDB.h"
 #include "platform/core/Files.h"
+#include "platform/core/TextLines.h"
 
 #include <string>
 #include <vector>
@@ -76,6 +81,57 @@ void CheckLoadedBack(const TIndexManager& a, const TIndexManager& b)
     }
 }
 
+bool Blank(std::string_view line)
+{
+    for (char c : line)
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    return true;
+}
+
+// Whether every line of a file's text is accounted for: blank; a header whose name (up to its first
+// ":") is not empty, and the region line, stored answer and "Board=" line of its entry where the entry
+// has them; or, after those, a move line the index keeps, a blank line or a "Board=" line (which an
+// entry without a stored answer holds there). A region line that begins with "[" is a broken header.
+bool EveryLineAccountedFor(std::string text)
+{
+    if (!text.empty() && text[0] != '[')
+        DecodeText(text);
+    const std::vector<std::string_view> lines = SplitLines(text);
+    std::size_t i = 0;
+    std::string_view name;
+    for (; i < lines.size() && !IsSectionLine(lines[i], name); ++i)
+        if (!Blank(lines[i]))
+            return false;
+    while (i < lines.size()) {
+        IsSectionLine(lines[i], name);
+        std::size_t end = i + 1;
+        std::string_view other;
+        while (end < lines.size() && !IsSectionLine(lines[end], other))
+            ++end;
+        std::size_t k = i + 1;
+        if (name.substr(0, name.find(':')).empty()) {
+            for (; k < end; ++k)
+                if (!Blank(lines[k]))
+                    return false;
+        } else if (k < end) {
+            if (!lines[k].empty() && lines[k][0] == '[')
+                return false;
+            ++k;
+            if (k < end && lines[k].find('+') != std::string_view::npos && lines[k].find('-') != std::string_view::npos)
+                ++k;
+            for (; k < end; ++k) {
+                TMoveInfo info;
+                if (ReadIndexMoveLine(lines[k], info) != TIndexMoveLine::Move && !Blank(lines[k]) &&
+                    lines[k].substr(0, 6) != "Board=")
+                    return false;
+            }
+        }
+        i = end;
+    }
+    return true;
+}
+
 void Save(const TIndexManager& index, const std::string& path, bool scramble)
 {
     try {
@@ -98,6 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TIndexManager loaded;
     try {
         loaded.LoadFromFile(input);
+        const std::string text(reinterpret_cast<const char*>(data), size);
+        FUZZ_CHECK(loaded.LoadIncomplete() == (size != 0 && (loaded.CategoryCount() == 0 || !EveryLineAccountedFor(text))));
     } catch (const EListError&) {
         // A section cut short: what was read before it stays, and the load says it is incomplete.
         FUZZ_CHECK(loaded.LoadIncomplete());

@@ -1,4 +1,5 @@
-// The move line, both ways. Whatever line the index reader keeps as a move, the writer writes it so that
+// The move line, both ways. The index reader tells a line of four fields it cannot hold from a line that
+// is no move line. Whatever line the index reader keeps as a move, the writer writes it so that
 // it reads back as the same record; and a record the index can hold is written so that it reads back as
 // itself (a labelled entry as a set-up entry with its label), unless its label holds a comma or ends in
 // a cut double-byte character, which no move line can carry.
@@ -20,7 +21,11 @@ void CheckLine(const std::string& line)
         FUZZ_CHECK(read == TMoveInfo());
 
     TMoveInfo kept;
-    if (ReadIndexMoveLine(line, kept) != TIndexMoveLine::Move)
+    const TIndexMoveLine kind = ReadIndexMoveLine(line, kept);
+    // Only a line that is not of four fields is no move line at all; one of four fields that the index
+    // does not keep is one it cannot hold, which leaves a load incomplete.
+    FUZZ_CHECK((kind == TIndexMoveLine::NotAMove) == (CountArgs(line, ",,") != 4));
+    if (kind != TIndexMoveLine::Move)
         return;
     // The index reads a line as the move-line reader does.
     FUZZ_CHECK(kept == read);

@@ -114,10 +114,13 @@ private:
     // The board number (1..8) of a board or its panel; 0 for anything else.
     int BoardNumberOf(QObject* Sender) const;
     void SetTabs();
-    // LoadIndex, keeping track of whether the index in memory is all of the file it was read from.
+    // LoadIndex, keeping track of whether the index in memory is all of the file it was read from; when
+    // it is not, the user is told at once.
     void LoadTracked(const std::string& File);
-    // Writes the index to the working file, unless it was not read whole: then it tells the user, the
-    // first time, and keeps the file.
+    // Remembers that the index in memory is not all of File and says so, with what is not written.
+    void TellIncomplete(const std::string& File);
+    // Writes the index to the working file, unless it is not all of the file it was read from: then the
+    // file is kept (the user heard of it at the load).
     void SaveWorkFile();
 
     bool FEditMode = true;
@@ -133,7 +136,6 @@ private:
     // The index in memory is not all of the file it was read from: that file, or the working file,
     // must not be written with it.
     std::string FIncompleteFile;
-    bool FToldIncomplete = false;
 };
 
 // The index window the program creates at start-up; nullptr until then.

@@ -24,10 +24,17 @@ bool ChooseFile(bool Save, std::string& File)
     return (Save ? SaveFileDialog(options, File) : OpenFileDialog(options, File)) && !File.empty();
 }
 
+// Why the index in memory is not all of File: a folder under that name, or a file not read to its end.
+std::string NotReadWhole(const std::string& File)
+{
+    if (DirectoryExists(File))
+        return SJ("目次ファイル ") + File + SJ(" はファイルではなくフォルダーなので、読めませんでした。");
+    return SJ("目次ファイル ") + File + SJ(" を最後まで読めませんでした。");
+}
+
 std::string NotWrittenMessage(const std::string& ReadFile, const std::string& Target)
 {
-    return SJ("目次ファイル ") + ReadFile + SJ(" を最後まで読めませんでした。") + SJ("ファイル ") + Target +
-           SJ(" は書き込みません。");
+    return NotReadWhole(ReadFile) + SJ("ファイル ") + Target + SJ(" は書き込みません。");
 }
 
 } // namespace
@@ -59,28 +66,40 @@ void TFormIndex::LoadTracked(const std::string& File)
 {
     try {
         LoadIndex(File);
-    } catch (...) {
-        if (FManager->LoadIncomplete())
-            FIncompleteFile = File;
-        throw;
+    } catch (const std::exception& e) {
+        if (!FManager->LoadIncomplete())
+            throw;
+        // The reader's own error in the default error box, as ever; then what it means here.
+        ShowException(e);
+        TellIncomplete(File);
+        return;
     }
     // A missing file leaves the index as it was; otherwise the index is now this file's content.
-    if (FileExists(File))
-        FIncompleteFile = FManager->LoadIncomplete() ? File : std::string();
+    if (!FileExists(File))
+        return;
+    if (FManager->LoadIncomplete())
+        TellIncomplete(File);
+    else
+        FIncompleteFile.clear();
+}
+
+void TFormIndex::TellIncomplete(const std::string& File)
+{
+    // Said once, now, before anything is added, edited or deleted: from here on the working file is
+    // kept without a further word, at each edit and at the end alike.
+    FIncompleteFile = File;
+    MessageDlg(NotReadWhole(File) + SJ("追加・編集・削除しても、ファイル ") + FFileName + SJ(" には書き込みません。"),
+               mtError, mbOKOnly);
 }
 
 void TFormIndex::SaveWorkFile()
 {
     if (FFileName.empty() || !FManager)
         return;
-    // An index that is not all of its file would replace the whole file with the part that was read.
-    if (!FIncompleteFile.empty()) {
-        if (!FToldIncomplete) {
-            FToldIncomplete = true;
-            MessageDlg(NotWrittenMessage(FIncompleteFile, FFileName), mtError, mbOKOnly);
-        }
+    // An index that is not all of its file would replace the whole file with the part that was read. The
+    // user was told so when it was loaded.
+    if (!FIncompleteFile.empty())
         return;
-    }
     FManager->SaveToFile(FFileName, false);
 }
 

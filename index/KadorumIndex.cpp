@@ -2,7 +2,8 @@
 // window, so it works in its editing mode on "index.dat" beside the program: entries are added, their
 // sequences and regions edited in the sequence editor, deleted, and the index opened from and saved
 // to other index files. The index is written to "index.dat" after each edit of a sequence and when the
-// program ends.
+// program ends, unless the file it was read from was not read whole (which the window says as it loads
+// the file).
 #include "index/Index.h"
 #include "platform/core/Cp932.h"
 #include "platform/gui/Application.h"

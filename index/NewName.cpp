@@ -103,11 +103,14 @@ int TFormNewName::Execute(std::vector<std::string>& Names, int Index)
 void TFormNewName::Button1Click()
 {
     std::string name;
-    if (!InputQuery(SJ("新しい分類名"), SJ("ex. 小目・小ゲイマガカリ"), name) || name.empty())
+    bool lost = false;
+    if (!InputQuery(SJ("新しい分類名"), SJ("ex. 小目・小ゲイマガカリ"), name, lost) || name.empty())
         return;
-    // The index file keeps a category name in its section headers; a name it could not read back
-    // would come back as another category, or spoil the entries after it.
-    const std::string error = CategoryNameError(name);
+    // The index file keeps a category name in its section headers, in code page 932: a character it
+    // lacks would be stored as "?", and a name the file could not read back would come back as another
+    // category, or spoil the entries after it.
+    const std::string error = lost ? SJ("分類名にシフトJISにない文字は使えません（目次ファイルに書けません）")
+                                   : CategoryNameError(name);
     if (!error.empty()) {
         MessageDlg(error, mtError, mbOKOnly);
         return;

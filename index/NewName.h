@@ -23,7 +23,8 @@ public:
     int Execute(std::vector<std::string>& Names, int Index);
 
     // "分類追加": a name typed in an input box is appended and chosen. A name the index file could not
-    // carry is refused with a message that says why.
+    // carry (a character code page 932 lacks, or one that would not read back) is refused with a message
+    // that says why.
     void Button1Click();
     // "分類削除": the delete-name dialog over this dialog's list.
     void Button2Click();

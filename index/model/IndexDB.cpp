@@ -59,6 +59,12 @@ bool ReadPlainRect(std::string_view s, TRect& r)
     return true;
 }
 
+// A line of blanks and control characters only, as the readers trim them: it holds nothing.
+bool IsBlankLine(std::string_view line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
 bool PointIsKept(const TMoveInfo& info)
 {
     bool onBoard = info.X >= 1 && info.X <= 19 && info.Y >= 1 && info.Y <= 19;
@@ -92,7 +98,7 @@ std::string CategoryNameError(std::string_view Name)
             return SJ("分類名に改行は使えません");
         if (ch.find_first_of("]:") != std::string_view::npos)
             return SJ("分類名「") + std::string(Name) + SJ("」には「") + std::string(ch) +
-                   SJ("」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」になる文字は索引ファイルから"
+                   SJ("」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」になる文字は目次ファイルから"
                       "読み戻せません）");
     }
     return std::string();
@@ -162,11 +168,11 @@ TIndexMoveLine ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
         info.NodeID = nodeId;
     } else {
         if (point.empty())
-            return TIndexMoveLine::NotAMove;   // no point at all: nothing to place
+            return TIndexMoveLine::OffTheBoard;   // no point at all: nothing to place
         LineToMoveInfo(std::string(Line), info);
     }
     if (!PointIsKept(info))
-        return TIndexMoveLine::NotAMove;
+        return TIndexMoveLine::OffTheBoard;
     if (info.MoveNo > MaxIndexMoveNo)
         return TIndexMoveLine::BeyondLimit;
     Info = std::move(info);
@@ -208,6 +214,9 @@ bool TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
     std::string_view regionLine = Lines[next++];
     if (!ReadPlainRect(regionLine, region))
         region = StrToRect(std::string(regionLine));
+    // A line that begins with "[" but is no header (its first "]" byte is not its last, as in "[ゾル]")
+    // gives a region of zeros here: what it held would not be written again.
+    bool whole = regionLine.empty() || regionLine[0] != '[';
 
     if (next >= Lines.size())
         RaiseMissingLine();
@@ -232,18 +241,16 @@ bool TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
     item->FReply = std::move(reply);
     item->FBoardText = std::move(boardText);
     TMoveInfo info;
-    bool whole = true;
     for (; next < Lines.size(); ++next) {
-        switch (ReadIndexMoveLine(Lines[next], info)) {
-        case TIndexMoveLine::Move:
+        const std::string_view line = Lines[next];
+        // An entry written without a stored answer leaves its empty answer line and its "Board=" line
+        // here; neither holds anything the writer does not write again (and neither is a move line).
+        if (IsBlankLine(line) || line.substr(0, 6) == "Board=")
+            continue;
+        if (ReadIndexMoveLine(line, info) == TIndexMoveLine::Move)
             item->FMoves.SetMove(-1, info);
-            break;
-        case TIndexMoveLine::BeyondLimit:
-            whole = false;
-            break;
-        case TIndexMoveLine::NotAMove:
-            break;
-        }
+        else
+            whole = false;   // a line a save would not write again
     }
     FItems.push_back(std::move(item));
     return whole;
@@ -416,12 +423,13 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
         DecodeText(text);
 
     try {
-        // Lines before the first header, and the sections of an empty name, go nowhere.
+        // Lines before the first header, and the sections of an empty name, go nowhere: unless they are
+        // blank, the index is then not all of the file.
         TIndexList* current = nullptr;
         std::vector<std::string_view> section;
         auto finish = [&] {
             if (current != nullptr && !current->LoadEntryLines(section))
-                FLoadIncomplete = true;   // a move was left out: saving this over the file would lose it
+                FLoadIncomplete = true;   // a line was left out: saving this over the file would lose it
             section.clear();
         };
         ForEachLine(text, [&](std::string_view line) {
@@ -434,6 +442,8 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
                 current = FindOrAddCategory(std::string(name));
             } else if (current != nullptr) {
                 section.push_back(line);
+            } else if (!IsBlankLine(line)) {
+                FLoadIncomplete = true;
             }
         });
         finish();
@@ -457,12 +467,12 @@ void TIndexManager::SaveToFile(const std::string& FileName, bool Scramble) const
             const TIndexListItem* item = list->GetItem(k);
             if (item->FMoves.FLastMoveno > MaxIndexMoveNo)
                 throw Exception(SJ("手数が ") + std::to_string(MaxIndexMoveNo) +
-                                SJ(" を超える手順は索引ファイルに保存できません（分類 ") + FCategories->Strings(i) +
+                                SJ(" を超える手順は目次ファイルに保存できません（分類 ") + FCategories->Strings(i) +
                                 SJ("）"));
             error = StoredAnswerError(item->FReply);
             if (!error.empty())
                 throw EIndexReplyError(SJ("分類 ") + FCategories->Strings(i) + SJ(" の ") + std::to_string(k + 1) +
-                                       SJ(" 番目の手順の回答は索引ファイルに保存できません（") + error + SJ("）"));
+                                       SJ(" 番目の手順の回答は目次ファイルに保存できません（") + error + SJ("）"));
         }
     }
 

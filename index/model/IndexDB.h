@@ -101,7 +101,8 @@ public:
 
 private:
     friend class TIndexManager;
-    // False when a move line was numbered above MaxIndexMoveNo (and left out).
+    // False when a line of the section was left out that a save would not write again (see
+    // TIndexManager::LoadIncomplete); the entry is appended all the same.
     bool LoadEntryLines(const std::vector<std::string_view>& Lines);
     template <class Sink>
     void WriteSections(const std::string& Name, TMngMove& Scratch, Sink&& sink) const;
@@ -132,11 +133,25 @@ public:
     // unchanged.
     void SaveToFile(const std::string& FileName, bool Scramble) const;
 
-    // True after a load that did not read the whole file: it stopped on an error, the file existed but
-    // could not be read, a non-empty file gave no category, or a move was numbered above
-    // MaxIndexMoveNo. What is in memory then is not the file's
-    // content, so callers must not save it over the file it came from. Reset by Clear and by every load
-    // of an existing file; a load of a missing file leaves it as it was.
+    // True after a load that did not take in the whole file, so that a save would not write back what it
+    // held:
+    //   - the load stopped on an error (a section cut short after its region line or stored answer);
+    //   - the file existed but could not be read (a folder, no permission, an I/O error);
+    //   - a non-empty file gave no category;
+    //   - an entry's line was left out: a move numbered above MaxIndexMoveNo, a line of four fields
+    //     whose point is neither on the board nor the pass point ("ZZ,W1,2,0", "pd,B1,4,0",
+    //     "Q,W1,7,0"), or any other line that is not a move line, except blank lines and "Board="
+    //     lines (the writer's entry without a stored answer has both among its move lines, and the
+    //     writer writes them again);
+    //   - a line that begins with "[" is not a header (its first "]" byte is not its last, as in
+    //     "[ゾル]") and is not the stored answer: it is read as a region or left out;
+    //   - a line that is not blank stands before the first header, or in the section of a header
+    //     whose name is empty ("[]", "[:x]").
+    // The rest of a header after its first ":" is not kept either, but the file format gives it no
+    // meaning ("[name:anything]" is the category "name"), so it does not count.
+    // What is in memory then is not the file's content, so callers must not save it over the file it
+    // came from. Reset by Clear and by every load of an existing file; a load of a missing file leaves
+    // it as it was.
     bool LoadIncomplete() const { return FLoadIncomplete; }
 
     // The category names in order with their TIndexList objects. Categories are added only through
@@ -179,10 +194,12 @@ std::string FoldCategoryName(std::string_view Name);
 
 enum class TIndexMoveLine {
     Move,          // Info holds the record
-    NotAMove,      // any other line: the reader skips it
-    BeyondLimit,   // a move line numbered above MaxIndexMoveNo: skipped, and the load is incomplete
+    NotAMove,      // a line that is not of four fields
+    OffTheBoard,   // a line of four fields whose point is neither on the board nor the pass point (a
+                   // letter past "S", a lower-case letter, one letter or none): the index cannot hold it
+    BeyondLimit,   // a move line numbered above MaxIndexMoveNo
 };
 // Reads one line of an entry section as the index keeps it: Move with the record (as LineToMoveInfo
 // reads it) when the line is a move line at a point on the board, at the pass point or in the writer's
-// gap form, numbered at most MaxIndexMoveNo.
+// gap form, numbered at most MaxIndexMoveNo. Only Move lines are kept.
 TIndexMoveLine ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info);

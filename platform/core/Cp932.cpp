@@ -65,8 +65,8 @@ public:
     }
 
     // Converts well-formed UTF-8 to code page 932, appending to out; a character the target lacks
-    // becomes "?" (one for the whole character, not one per byte).
-    void Encode(std::string_view utf8, std::string& out) const
+    // becomes "?" (one for the whole character, not one per byte), and lost is then set.
+    void Encode(std::string_view utf8, std::string& out, bool& lost) const
     {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* src = const_cast<char*>(utf8.data());
@@ -81,6 +81,7 @@ public:
             if (r != static_cast<std::size_t>(-1) || err == E2BIG)
                 continue;
             out.push_back('?');
+            lost = true;
             // The input is well formed, so the character is whole: skip all of its bytes.
             const unsigned char lead = static_cast<unsigned char>(*src);
             std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
@@ -147,8 +148,9 @@ TUtf8Step Utf8Step(std::string_view s, std::size_t i)
 }
 
 // Encoding from UTF-8: ASCII maps to itself; runs of well-formed characters go through iconv, where a
-// character without a code page 932 form becomes "?"; a malformed sequence becomes "?" too.
-std::string EncodeUtf8(std::string_view in)
+// character without a code page 932 form becomes "?"; a malformed sequence becomes "?" too. Either sets
+// lost.
+std::string EncodeUtf8(std::string_view in, bool& lost)
 {
     thread_local Converter c("CP932", "UTF-8");
     std::string out;
@@ -164,6 +166,7 @@ std::string EncodeUtf8(std::string_view in)
         TUtf8Step step = Utf8Step(in, i);
         if (!step.Valid) {
             out.push_back('?');
+            lost = true;
             i += step.Length;
             continue;
         }
@@ -171,7 +174,7 @@ std::string EncodeUtf8(std::string_view in)
         std::size_t end = i;
         while (end < in.size() && static_cast<unsigned char>(in[end]) >= 0x80 && (step = Utf8Step(in, end)).Valid)
             end += step.Length;
-        c.Encode(in.substr(i, end - i), out);
+        c.Encode(in.substr(i, end - i), out, lost);
         i = end;
     }
     return out;
@@ -190,12 +193,23 @@ QString Cp932ToQString(std::string_view s)
     return QString::fromUtf8(u.data(), static_cast<qsizetype>(u.size()));
 }
 
-std::string Utf8ToCp932(std::string_view utf8) { return EncodeUtf8(utf8); }
+std::string Utf8ToCp932(std::string_view utf8)
+{
+    bool lost = false;
+    return EncodeUtf8(utf8, lost);
+}
 
 std::string QStringToCp932(const QString& s)
 {
+    bool lost = false;
+    return QStringToCp932(s, lost);
+}
+
+std::string QStringToCp932(const QString& s, bool& lost)
+{
+    lost = !s.isValidUtf16();   // a lone surrogate half goes to UTF-8 as "?" already
     QByteArray u = s.toUtf8();
-    return EncodeUtf8(std::string_view(u.constData(), static_cast<std::size_t>(u.size())));
+    return EncodeUtf8(std::string_view(u.constData(), static_cast<std::size_t>(u.size())), lost);
 }
 
 const std::string& SJ(const char* utf8Literal)

@@ -21,6 +21,8 @@ inline std::size_t CharLength(std::string_view s, std::size_t pos)
 
 QString Cp932ToQString(std::string_view s);
 std::string QStringToCp932(const QString& s);    // characters without a code page 932 form become "?"
+// The same, telling whether any character became "?" so (lost), for text that must not change silently.
+std::string QStringToCp932(const QString& s, bool& lost);
 // A malformed UTF-8 sequence becomes one "?" and the bytes after it survive; so does a character
 // without a code page 932 form.
 std::string Utf8ToCp932(std::string_view utf8);

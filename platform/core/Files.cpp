@@ -257,6 +257,13 @@ bool FileExists(const std::string& cp932Path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
+bool DirectoryExists(const std::string& cp932Path)
+{
+    const std::string path = NativePath(cp932Path);
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string FOpenErrorMessage(const std::string& cp932Name) { return WithName("ファイル %s は開けません", cp932Name); }
 
 bool DeleteFile(const std::string& cp932Path)

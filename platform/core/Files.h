@@ -103,6 +103,8 @@ bool AppendToFile(const std::string& cp932Path, std::string_view bytes);
 
 // Whether something of that name exists (a file, a folder or anything else).
 bool FileExists(const std::string& cp932Path);
+// Whether a folder of that name exists (a link to one included).
+bool DirectoryExists(const std::string& cp932Path);
 
 // Deletes the file; false when nothing was deleted (a missing file, or one this process may not write,
 // included).

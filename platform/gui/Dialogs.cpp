@@ -53,7 +53,11 @@ public:
             bool ok = false;
             const QString text = QInputDialog::getText(ParentWindow(), Cp932ToQString(r.Caption), Cp932ToQString(r.Text),
                                                        QLineEdit::Normal, Cp932ToQString(r.Value), &ok);
-            return ok ? TDialogAnswer{mrOk, QStringToCp932(text)} : TDialogAnswer{mrCancel, {}};
+            if (!ok)
+                return {mrCancel, {}};
+            TDialogAnswer answer{mrOk, {}};
+            answer.Value = QStringToCp932(text, answer.Lost);
+            return answer;
         }
         case TDialogKind::OpenFile:
         case TDialogKind::SaveFile:
@@ -183,6 +187,13 @@ void ShowMessage(const std::string& msg) { MessageBoxDlg(msg, ApplicationTitle()
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value)
 {
+    bool lost = false;
+    return InputQuery(caption, prompt, value, lost);
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool& lost)
+{
+    lost = false;
     TDialogRequest r;
     r.Kind = TDialogKind::Input;
     r.Caption = caption;
@@ -192,6 +203,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     if (a.Result != mrOk)
         return false;
     value = a.Value;
+    lost = a.Lost;
     return true;
 }
 

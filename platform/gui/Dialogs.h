@@ -39,6 +39,8 @@ struct TDialogRequest {
 struct TDialogAnswer {
     int Result = mrCancel;                // a TModalResult
     std::string Value;                    // input text or chosen file (code page 932)
+    bool Lost = false;                    // input: characters typed that code page 932 lacks are "?" in
+                                          // Value
 };
 
 class IDialogHandler {
@@ -64,6 +66,9 @@ void ShowMessage(const std::string& msg);
 
 // An input box: true with the text typed when confirmed; value is left as it was when cancelled.
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+// The same, telling whether the text typed held characters that code page 932 lacks (lost): value
+// holds "?" in their place, so a caller that keeps the text can refuse it.
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool& lost);
 // The text typed, or def when cancelled.
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def);
 

@@ -215,6 +215,7 @@ TEST_F(IndexFile, HeaderForms)
                        + "[" + SJ("ゾ") + "]\r\n" + entry;   // 0x5D trail byte: not a header at all
     TIndexManager index;
     index.LoadFromFile(Write("a.idx", text));
+    EXPECT_TRUE(index.LoadIncomplete());   // the lines before the first header, of the empty names, of ゾ
     EXPECT_EQ(Names(index), (std::vector<std::string>{"Joseki", SJ("ア"), SJ("ヂ")}));
     EXPECT_EQ(index.CategoryAt(0)->Count(), 2);
     EXPECT_EQ(index.CategoryAt(1)->Count(), 1);
@@ -236,6 +237,8 @@ TEST_F(IndexFile, EntriesOfOneCategoryAreGatheredInFileOrder)
     EXPECT_EQ(index.GetItem(2)->FRegion.Left, 2);
 }
 
+// Lines that are not move lines the index can hold are skipped without disturbing the others; the load
+// then says it is incomplete, since a save would not write them again.
 TEST_F(IndexFile, SkipsLinesThatAreNotMoveLines)
 {
     std::string text = Crlf({"[A]", " 1, 2", Answer, "Board=x", "AA,B1,0,0", "BB,W1,0,0",
@@ -253,7 +256,7 @@ TEST_F(IndexFile, SkipsLinesThatAreNotMoveLines)
     EXPECT_TRUE(item->FMoves.GetSetupMove(2, m));
     EXPECT_EQ(item->FMoves.FFirstMoveno, 1000);
     EXPECT_EQ(item->FMoves.FLastMoveno, 1000);
-    EXPECT_FALSE(index.LoadIncomplete());
+    EXPECT_TRUE(index.LoadIncomplete());
 }
 
 // A move number gives the writer one line per number below it: a file of short lines with huge numbers
@@ -288,6 +291,115 @@ TEST_F(IndexFile, MoveNumbersAboveTheLimitLeaveTheLoadIncomplete)
     whole.GetItem(0)->FMoves.SetMove(MaxIndexMoveNo + 1, MakeMoveInfo(1, 1, 1, 0, 0));
     EXPECT_THROW(whole.SaveToFile(path, false), Exception);
     EXPECT_EQ(LoadTextFromFile(path), Fixture());
+}
+
+// A file holding a line that the index leaves out loads with everything else as it would without that
+// line, and says it is incomplete, so that no save replaces the file with less than it holds. Each case
+// puts one line into the writer's own file: among an entry's move lines, in place of a region line,
+// before the first header, or in the section of an empty name.
+TEST_F(IndexFile, LinesTheIndexLeavesOutLeaveTheLoadIncomplete)
+{
+    const std::vector<std::string> fixture = {
+        "[A]", "9,1,19,11", Answer, "Board=PDQC,", "PD,B1,1,0", "QC,W1,2,0",
+        "[B]", "10,1,19,10", "", "Board=DD,", "DD,B1,1,7",
+    };
+    struct Case {
+        const char* what;
+        std::size_t at;      // the line of the fixture it goes before, or takes the place of
+        std::string line;
+        bool replaces = false;
+    };
+    const Case cases[] = {
+        {"column past S", 6, "ZZ,W1,2,0"},
+        {"lower-case letters", 6, "pd,B1,4,0"},
+        {"row and column 20", 6, "TT,W1,7,0"},
+        {"column 20 of a set-up stone", 4, "TA,B1,0,0"},
+        {"row 26", 11, "AZ,B1,3,0"},
+        {"one letter", 11, "Q,W1,7,0"},
+        {"no letter", 11, ",B1,3,0"},
+        {"column 0", 11, "@A,B1,2,0"},
+        {"neither the pass point nor the board", 11, "YB,W1,2,0"},
+        {"text", 11, "hello"},
+        {"five fields", 11, "CC,B1,0,0,9"},
+        {"a stored answer without its \"-\"", 8, "+NOERROR\t+SEARCHNODE\t+0\t+100"},
+        {"a header cut short by the byte \"]\" of ゾ", 6, "[" + SJ("ゾル") + "]"},
+        {"a header without its \"]\"", 11, "[C"},
+        {"a broken header in place of the region", 7, "[" + SJ("ゾル") + "]", true},
+        {"text before the first header", 0, "note"},
+        {"an empty name with lines", 6, "[]\r\n9,1,19,11\r\n\r\nBoard=,\r\nAA,B1,1,0"},
+        {"an empty name before the colon", 6, "[:x]\r\n9,1,19,11"},
+    };
+    const std::string whole = Crlf(fixture);
+    TIndexManager expected;
+    expected.LoadFromFile(Write("fixture.idx", whole));
+    ASSERT_FALSE(expected.LoadIncomplete());
+    const std::string expectedText = SavedText(expected, false);
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = fixture;
+        if (c.replaces)
+            lines[c.at] = c.line;
+        else
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(c.at), c.line);
+        std::string text = Crlf(lines);
+        if (c.at == 0) {
+            // A plain file begins with "[": text before the first header stands in a scrambled one.
+            EncodeText(text);
+        }
+        TIndexManager index;
+        index.LoadFromFile(Write("case.idx", text));
+        EXPECT_TRUE(index.LoadIncomplete()) << c.what;
+        // Everything else is read as before: the fixture's index, the region read from the broken header
+        // aside.
+        const std::string saved = SavedText(index, false);
+        EXPECT_EQ(saved, c.replaces ? Replace(expectedText, "10,1,19,10", "0,0,0,0") : expectedText) << c.what;
+    }
+    // The file of the report: "[ゾル]" took the entry after it into the one before, whose move 1 became
+    // that entry's.
+    TIndexManager index;
+    index.LoadFromFile(Write("zoru.idx", Crlf({"[A]", "9,1,19,11", Answer, "Board=PA,", "PA,B1,1,0", "[" + SJ("ゾル") + "]",
+                                               "9,1,19,11", Answer, "Board=PD,", "PD,B1,1,0"})));
+    EXPECT_TRUE(index.LoadIncomplete());
+}
+
+// What the writer writes, and the lines that carry nothing a save would not write again, load whole and
+// save as before.
+TEST_F(IndexFile, LinesTheIndexHoldsLoadWholeAndSaveAsBefore)
+{
+    const std::string head = Crlf({"[A]", "9,1,19,11", Answer, "Board=DD,"});
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string saved;   // empty: the text itself
+    };
+    const Case cases[] = {
+        {"an entry without a stored answer", Crlf({"[A]", "9,1,19,11", "", "Board=DD,", "DD,B1,1,0"}), ""},
+        {"the writer's gap line", head + Crlf({"DD,B1,1,0", "YA,MK1,2,0", "EE,B1,3,0"}),
+         head.substr(0, head.size() - 5) + Crlf({"DDEE,", "DD,B1,1,0", "YA,MK,2,0", "EE,B1,3,0"})},
+        {"passes", head + Crlf({"DD,B1,1,0", "YA,W1,2,0", "YA,B2,3,4"}), ""},
+        {"the corners", Crlf({"[A]", "9,1,19,11", Answer, "Board=AASS,AS", "AA,B1,0,0", "AS,W1,0,0", "SA,MK,A,0",
+                              "SS,B1,1,0"}), ""},
+        {"blank lines among the moves", head + Crlf({"DD,B1,1,0", "", " ", "\t", "\x1A"}), head + "DD,B1,1,0\r\n"},
+        {"stale \"Board=\" lines among the moves", head + Crlf({"DD,B1,1,0", "Board=QQ,", "Board=QQ,RR,1,0"}),
+         head + "DD,B1,1,0\r\n"},
+        {"a stored answer that begins with \"[\"", Crlf({"[A]", "9,1,19,11", "[+a]-b]", "Board=DD,", "DD,B1,1,0"}), ""},
+        {"a bare header", head + "DD,B1,1,0\r\n[B]\r\n", ""},
+        {"a bare header of an empty name", head + "DD,B1,1,0\r\n[]\r\n\r\n", head + "DD,B1,1,0\r\n"},
+        {"a header's \":\" suffix", "[A:3]\r\n" + head.substr(5) + "DD,B1,1,0\r\n", head + "DD,B1,1,0\r\n"},
+    };
+    for (const Case& c : cases) {
+        TIndexManager index;
+        index.LoadFromFile(Write("case.idx", c.text));
+        EXPECT_FALSE(index.LoadIncomplete()) << c.what;
+        const std::string saved = SavedText(index, false);
+        EXPECT_EQ(saved, c.saved.empty() ? c.text : c.saved) << c.what;
+        // Scrambled, with blank lines before its first header, the same.
+        std::string scrambled = "\r\n \r\n" + c.text;
+        EncodeText(scrambled);
+        TIndexManager again;
+        again.LoadFromFile(Write("scrambled.idx", scrambled));
+        EXPECT_FALSE(again.LoadIncomplete()) << c.what;
+        EXPECT_EQ(SavedText(again, false), saved) << c.what;
+    }
 }
 
 // The save is written in pieces; a scrambled save is the scrambled text of the plain one however the
@@ -384,7 +496,7 @@ TEST_F(IndexFile, CategoryNamesThatWouldNotReadBackAreRefused)
         ADD_FAILURE() << "added";
     } catch (const EIndexNameError& e) {
         EXPECT_EQ(e.Message(), SJ("分類名「ゾーン」には「ゾ」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」に"
-                                  "なる文字は索引ファイルから読み戻せません）"));
+                                  "なる文字は目次ファイルから読み戻せません）"));
     }
     EXPECT_EQ(index.CategoryCount(), 1);
 
@@ -474,7 +586,7 @@ TEST_F(IndexFile, StoredAnswersThatWouldNotReadBackAreRefusedAtSave)
         index.SaveToFile(path, true);
         ADD_FAILURE() << "saved";
     } catch (const EIndexReplyError& e) {
-        EXPECT_EQ(e.Message(), SJ("分類 A の 2 番目の手順の回答は索引ファイルに保存できません（保存済みの回答には「+」と「-」の"
+        EXPECT_EQ(e.Message(), SJ("分類 A の 2 番目の手順の回答は目次ファイルに保存できません（保存済みの回答には「+」と「-」の"
                                   "両方が要ります）"));
     }
     EXPECT_EQ(StoredAnswerError("a\nb-+"), SJ("保存済みの回答に改行は使えません"));
@@ -718,7 +830,8 @@ TEST(IndexMoveLine, AgreesWithTheMoveLineReader)
         bool placed = CountArgs(line, ",,") == 4 &&
                       ((expected.X >= 1 && expected.X <= 19 && expected.Y >= 1 && expected.Y <= 19) ||
                        (expected.X == 25 && expected.Y == 1));
-        TIndexMoveLine kind = !placed                            ? TIndexMoveLine::NotAMove
+        TIndexMoveLine kind = CountArgs(line, ",,") != 4         ? TIndexMoveLine::NotAMove
+                              : !placed                          ? TIndexMoveLine::OffTheBoard
                               : expected.MoveNo > MaxIndexMoveNo ? TIndexMoveLine::BeyondLimit
                                                                  : TIndexMoveLine::Move;
         TMoveInfo got;

@@ -98,7 +98,8 @@ TEST_F(IndexEdit, AddEditDeleteSaveAndOpenWithTheWorkingFileAfterEachStep)
     EXPECT_TRUE(form->EditMode());
     EXPECT_EQ(form->FileName(), work);
     ASSERT_NE(form->Manager(), nullptr);
-    EXPECT_EQ(form->TabControl->TabCount(), 0);   // no working file yet: an empty index
+    EXPECT_EQ(form->TabControl->TabCount(), 0);   // no working file yet: an empty index, without a word
+    EXPECT_TRUE(boxes.Requests.empty());
     EXPECT_EQ(ReadFile(work), "<missing>");
 
     // Add an entry in a new category: "分類追加" in the category dialog, then OK.
@@ -202,43 +203,126 @@ TEST_F(IndexEdit, ShowingTheWindowAgainKeepsTheEdits)
     EXPECT_EQ(index->FindCategory("A")->Count(), 2);
 }
 
-TEST_F(IndexEdit, AHalfReadWorkingFileIsNeverWritten)
+// A working file that was not read whole is never written. The user hears of it once, as it is loaded,
+// before anything is added, edited or deleted; the edits and the end of the mode then keep the file as it
+// was, byte for byte, without a further word. "保存" over it is refused; elsewhere it writes. Only the
+// first case stops the reader with an error: the others load without one.
+TEST_F(IndexEdit, AnIncompleteWorkingFileIsToldOfAtTheLoadAndNeverWritten)
 {
-    // The second section stops after its region line: the reader fails there.
-    const std::string broken = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n[B]\r\n9,1,19,11\r\n";
-    WriteFile(work, broken);
-    Start();
-    ASSERT_EQ(Boxes(TDialogKind::Error).size(), 1u);   // the reader's error, in the default error box
-    EXPECT_EQ(Boxes(TDialogKind::Error)[0].Text, SJ("リストのインデックスが範囲を超えています (0)"));
-    EXPECT_EQ(form->TabControl->TabCount(), 0);
-    EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), 1);
-    // Two edits of an added entry: the user is told once that the file is not written.
-    boxes.Answer(mrOk, "C");
-    OnNextModal<TFormNewName>([&](TFormNewName* d) {
-        Click(d->Button1);
-        Click(d->BitBtn1);
-    });
-    Click(form->btnAdd);
-    for (int round = 0; round < 2; ++round) {
-        OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
-            ClickPoint(e->GoBoard, 16, 4);
-            Click(e->Button2);
+    const std::string entry = "9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n";
+    struct Case {
+        const char* what;
+        std::string text;   // the working file; empty for a folder of that name
+    };
+    const Case cases[] = {
+        {"a section cut short after its region line", "[A]\r\n" + entry + "[B]\r\n9,1,19,11\r\n"},
+        {"a move numbered above the limit", "[A]\r\n" + entry + "DD,W1,1001,0\r\n[B]\r\n" + entry},
+        {"a move off the board", "[A]\r\n" + entry + "ZZ,W1,2,0\r\n[B]\r\n" + entry},
+        {"a header cut short by the byte \"]\" of ゾ", "[A]\r\n" + entry + "[" + SJ("ゾル") + "]\r\n" + entry},
+        {"a plain file that does not begin with \"[\"", "\r\n[A]\r\n" + entry},
+        {"a folder", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool folder = c.text.empty();
+        if (folder)
+            ASSERT_TRUE(QDir(tmp.path()).mkdir("index.dat"));
+        else
+            WriteFile(work, c.text);
+        boxes.Requests.clear();
+        Start();
+        // At the load: the reader's error, when it stopped on one, in the default error box; then what
+        // it means for the working file.
+        const std::string why = folder ? SJ("目次ファイル ") + work + SJ(" はファイルではなくフォルダーなので、読めませんでした。")
+                                       : SJ("目次ファイル ") + work + SJ(" を最後まで読めませんでした。");
+        const bool raised = &c == &cases[0];
+        ASSERT_EQ(boxes.Requests.size(), raised ? 2u : 1u);
+        if (raised) {
+            EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
+            EXPECT_EQ(boxes.Requests[0].Text, SJ("リストのインデックスが範囲を超えています (0)"));
+            EXPECT_EQ(form->TabControl->TabCount(), 0);
+            EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), 1);
+        }
+        EXPECT_EQ(boxes.Requests.back().Kind, TDialogKind::Message);
+        EXPECT_EQ(boxes.Requests.back().Type, mtError);
+        EXPECT_EQ(boxes.Requests.back().Text,
+                  why + SJ("追加・編集・削除しても、ファイル ") + work + SJ(" には書き込みません。"));
+
+        // Add an entry, edit its sequence twice, delete it, then try "保存" over the file it came from.
+        boxes.Requests.clear();
+        boxes.Answer(mrOk, "C");
+        OnNextModal<TFormNewName>([&](TFormNewName* d) {
+            Click(d->Button1);
+            Click(d->BitBtn1);
         });
-        QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
+        Click(form->btnAdd);
+        ASSERT_EQ(form->CurrentTabName(), "C");
+        for (int round = 0; round < 2; ++round) {
+            OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+                ClickPoint(e->GoBoard, 16, 4 + round);
+                Click(e->Button2);
+            });
+            QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
+        }
+        EXPECT_EQ(form->Manager()->FindCategory("C")->GetItem(0)->FMoves.Count(), 2);
+        QTest::keyClick(form->Board(1), Qt::Key_Delete);
+        EXPECT_EQ(form->Manager()->FindCategory("C")->Count(), 0);
+        boxes.Answer(mrOk, work);
+        Click(form->btnSave);
+        form.reset();   // the end of the mode
+        SetApplicationMainForm(nullptr);
+
+        if (folder) {
+            EXPECT_TRUE(DirectoryExists(work));
+            EXPECT_TRUE(QDir(tmp.path()).rmdir("index.dat"));
+        } else {
+            EXPECT_EQ(ReadFile(work), c.text);
+            EXPECT_TRUE(DeleteFile(work));
+        }
+        // Nothing was said but the category name asked for, the file chosen and the refusal to save.
+        ASSERT_EQ(boxes.Requests.size(), 3u);
+        EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Input);
+        EXPECT_EQ(boxes.Requests[1].Kind, TDialogKind::SaveFile);
+        EXPECT_EQ(boxes.Requests[2].Kind, TDialogKind::Message);
+        EXPECT_EQ(boxes.Requests[2].Text, why + SJ("ファイル ") + work + SJ(" は書き込みません。"));
     }
-    std::vector<TDialogRequest> told;
-    for (const auto& r : boxes.Requests)
-        if (r.Kind == TDialogKind::Message && r.Type == mtError)
-            told.push_back(r);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].Text.find(work), std::string::npos);
-    EXPECT_EQ(ReadFile(work), broken);
-    // "保存" over the half-read file is refused too; elsewhere it writes.
+}
+
+// A file opened with "開く" that was not read whole is told of at once too, by its own name; the working
+// file is then kept until a file read whole is opened.
+TEST_F(IndexEdit, AnIncompleteOpenedFileIsToldOfAtOnce)
+{
+    const std::string entry = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n";
+    WriteFile(work, entry);
+    Start();
+    EXPECT_TRUE(boxes.Requests.empty());
+    const std::string other = tmp.path().toStdString() + "/other.idx";
+    const std::string otherText = entry + "pd,B1,2,0\r\n";
+    WriteFile(other, otherText);
+    boxes.Answer(mrOk, other);
+    Click(form->btnOpen);
+    ASSERT_EQ(boxes.Requests.size(), 2u);
+    EXPECT_EQ(boxes.Requests[1].Text, SJ("目次ファイル ") + other + SJ(" を最後まで読めませんでした。") +
+                                          SJ("追加・編集・削除しても、ファイル ") + work + SJ(" には書き込みません。"));
+    form->SelectBoard(1);
+    OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+        ClickPoint(e->GoBoard, 16, 4);
+        Click(e->Button2);
+    });
+    Click(form->btnEdit);
+    EXPECT_EQ(ReadFile(work), entry);
+    // A file read whole: the next edit writes it to the working file.
     boxes.Answer(mrOk, work);
-    Click(form->btnSave);
-    EXPECT_EQ(ReadFile(work), broken);
-    form.reset();
-    EXPECT_EQ(ReadFile(work), broken);
+    Click(form->btnOpen);
+    EXPECT_EQ(boxes.Requests.size(), 3u);
+    form->SelectBoard(1);
+    OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+        ClickPoint(e->GoBoard, 17, 3);   // a white set-up stone
+        Click(e->Button2);
+    });
+    Click(form->btnEdit);
+    EXPECT_EQ(ReadFile(work), "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,QC\r\nQC,W1,0,0\r\nPD,B1,1,0\r\n");
+    EXPECT_EQ(boxes.Requests.size(), 3u);
 }
 
 // A working file the user may not write, in a folder where a new file could take its place: the save
@@ -319,15 +403,21 @@ TEST_F(IndexEdit, TheCategoryDialogAndTheDeleteNameDialog)
     EXPECT_EQ(dialog.Execute(names, 1), -1);
     EXPECT_EQ(names.size(), 3u);
 
-    // A name the index file could not carry is refused with the reason; an empty one adds nothing.
+    // A name the index file could not carry is refused with the reason: one that would not read back, or
+    // one typed with characters that code page 932 lacks (the input box gives them as "?"). An empty one
+    // adds nothing.
     boxes.Answer(mrOk, SJ("ゾ"));
     boxes.Answer(mrOk);   // the message that refuses it
+    boxes.Script.push_back({mrOk, SJ("定石") + "?", true});
+    boxes.Answer(mrOk);
+    boxes.Script.push_back({mrOk, "?", true});
+    boxes.Answer(mrOk);
     boxes.Answer(mrOk, "");
     boxes.Answer(mrOk, SJ("大斜"));
     OnNextModal<TFormNewName>([&](TFormNewName* d) {
         EXPECT_EQ(d->ComboBox1->currentIndex(), 1);
-        Click(d->Button1);
-        Click(d->Button1);
+        for (int i = 0; i < 4; ++i)
+            Click(d->Button1);
         EXPECT_EQ(d->ComboBox1->count(), 3);
         Click(d->Button1);
         EXPECT_EQ(d->ComboBox1->count(), 4);
@@ -368,8 +458,13 @@ TEST_F(IndexEdit, TheCategoryDialogAndTheDeleteNameDialog)
     for (const auto& r : boxes.Requests)
         if (r.Kind == TDialogKind::Message)
             refused.push_back(r);
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_NE(refused[0].Text.find(SJ("ゾ")), std::string::npos);
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_EQ(refused[0].Text, SJ("分類名「ゾ」には「ゾ」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」になる文字は"
+                                  "目次ファイルから読み戻せません）"));
+    for (int i : {1, 2}) {
+        EXPECT_EQ(refused[i].Text, SJ("分類名にシフトJISにない文字は使えません（目次ファイルに書けません）"));
+        EXPECT_EQ(refused[i].Type, mtError);
+    }
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(names, (std::vector<std::string>{SJ("小目"), SJ("三々"), SJ("大斜")}));
 

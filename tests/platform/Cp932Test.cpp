@@ -37,6 +37,28 @@ TEST(Cp932, UnmappableCharactersBecomeQuestionMarks)
     EXPECT_EQ(QStringToCp932(QString::fromUtf8("a😀b")), "a?b");
 }
 
+// A conversion can tell that it lost characters, which a literal "?" is not.
+TEST(Cp932, AConversionTellsWhetherItLostCharacters)
+{
+    struct Case {
+        QString in;
+        std::string out;
+        bool lost;
+    } cases[] = {
+        {QString::fromUtf8("a?b"), "a?b", false},
+        {QString::fromUtf8("表①ｱ"), SJ("表①ｱ"), false},
+        {QString(), "", false},
+        {QString::fromUtf8("a😀b"), "a?b", true},
+        {QString::fromUtf8("한"), "?", true},                 // Korean: no code page 932 form
+        {QString::fromUtf8("定石") + QChar(0xD800), SJ("定石") + "?", true},   // a lone surrogate half
+    };
+    for (const Case& c : cases) {
+        bool lost = !c.lost;
+        EXPECT_EQ(QStringToCp932(c.in, lost), c.out) << c.in.toStdString();
+        EXPECT_EQ(lost, c.lost) << c.in.toStdString();
+    }
+}
+
 TEST(Cp932, MalformedUtf8BecomesOneQuestionMarkPerBadSequenceAndTheRestSurvives)
 {
     const std::string hyo = SJ("表");   // 0x95 0x5C

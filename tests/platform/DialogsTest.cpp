@@ -155,6 +155,49 @@ TEST(Dialogs, RealBoxesAnswerWithTheButtonPressed)
     EXPECT_EQ(value, SJ("黒"));
 }
 
+// Characters typed that code page 932 lacks come back as "?" and are told of, so that a caller keeping
+// the text can refuse it; a "?" typed as such is no loss.
+TEST(Dialogs, AnInputBoxTellsOfCharactersCodePage932Lacks)
+{
+    struct Case {
+        const char* typed;
+        std::string value;
+        bool lost;
+    } cases[] = {
+        {"定石?", SJ("定石") + "?", false},
+        {"定石한", SJ("定石") + "?", true},
+        {"😀", "?", true},
+    };
+    for (const Case& c : cases) {
+        AnswerModalBox<QInputDialog>([&](QInputDialog* dlg) {
+            dlg->setTextValue(QString::fromUtf8(c.typed));
+            dlg->accept();
+        });
+        std::string value;
+        bool lost = !c.lost;
+        EXPECT_TRUE(InputQuery("c", "p", value, lost));
+        EXPECT_EQ(value, c.value) << c.typed;
+        EXPECT_EQ(lost, c.lost) << c.typed;
+    }
+    // Cancelled: nothing typed, nothing lost.
+    AnswerModalBox<QInputDialog>([](QInputDialog* dlg) {
+        dlg->setTextValue(QString::fromUtf8("한"));
+        dlg->reject();
+    });
+    std::string value = "keep";
+    bool lost = true;
+    EXPECT_FALSE(InputQuery("c", "p", value, lost));
+    EXPECT_EQ(value, "keep");
+    EXPECT_FALSE(lost);
+
+    // The recorder answers with the same flag.
+    DialogRecorder rec;
+    rec.Script.push_back({mrOk, "?", true});
+    EXPECT_TRUE(InputQuery("c", "p", value, lost));
+    EXPECT_EQ(value, "?");
+    EXPECT_TRUE(lost);
+}
+
 namespace {
 
 // The texts of a box's push buttons, in the order of its button box.

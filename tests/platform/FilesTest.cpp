@@ -290,6 +290,13 @@ TEST_F(FilesTest, AppendsAndTellsWhetherAFileExists)
     EXPECT_TRUE(FileExists(QStringToCp932(FDir.path())));
     EXPECT_FALSE(FileExists(""));
     EXPECT_FALSE(AppendToFile(QStringToCp932(FDir.path()) + "/no/log.txt", "x"));
+    // Only a folder is a folder, under any letter case too.
+    EXPECT_TRUE(DirectoryExists(QStringToCp932(FDir.path())));
+    EXPECT_FALSE(DirectoryExists(path));
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("Sub"));
+    EXPECT_TRUE(DirectoryExists(QStringToCp932(FDir.path()) + "\\sub"));
+    EXPECT_FALSE(DirectoryExists(QStringToCp932(FDir.path()) + "/none"));
+    EXPECT_FALSE(DirectoryExists(""));
 }
 
 TEST(TextLines, LineEnds)
