@@ -413,12 +413,14 @@ void TForm1::FormCreate()
     // 8. The skin. A broken skin is reported and the board paints what it has.
     GuardEvent([&] { GoBoard1->SetImageFolder(GetAppPath() + "BMP256\\"); });
 
-    // 9. The joseki index: any failure only leaves the index button disabled.
+    // 9. The joseki index: any failure only leaves the index button disabled. The window never writes
+    // the index, so lines of the file that a save would lose (the reader leaves them out) do not keep it
+    // from browsing what was read; a file that could not be read at all leaves the index empty.
     FIndex = std::make_unique<TIndexManager>();
     bool loaded = false;
     try {
         FIndex->LoadFromFile(FIndexFileName);
-        loaded = !FIndex->LoadIncomplete();
+        loaded = true;
     } catch (...) {
         loaded = false;
     }

@@ -256,6 +256,10 @@ TEST(MainStartup, TheIndexButtonNeedsAnIndexThatLoadedWithEntries)
         {"empty", true, "", false},
         {"category without entries", true, "[empty]\r\n", false},
         {"cut short", true, "[cat]\r\n9,1,19,11\r\n", false},
+        // The window only reads its index: lines a save of the file would lose do not keep it from
+        // browsing what was read.
+        {"a move off the board", true, "[cat]\r\n9,1,19,11\r\n\r\nBoard=,\r\nPD,B1,1,0\r\nZZ,W1,2,0\r\n", true},
+        {"a move numbered above the limit", true, "[cat]\r\n9,1,19,11\r\n\r\nBoard=,\r\nPD,B1,1,0\r\nDD,W1,1001,0\r\n", true},
     };
     for (const Case& c : cases) {
         TAppFolder app;
