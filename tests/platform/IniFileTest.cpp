@@ -1,6 +1,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -143,6 +145,31 @@ TEST_F(IniFileTest, LineBreaksAndNamesThatDoNotReadBackAreRefused)
     EXPECT_EQ(ini.ReadString("B", "y", "none"), "none");
     ini.WriteString("A", "x", "2 words\t");   // other control characters are plain bytes of the value
     EXPECT_EQ(Get("c.ini"), "[A]\r\nx=2 words\t\r\n");
+}
+
+// A settings file the user may not write, in a folder where a new file could take its place, is not
+// replaced: the write fails as any failed write does and the file stays as it was.
+TEST_F(IniFileTest, AReadOnlyFileIsKept)
+{
+    const std::string old = "[Config]\r\nHost=example.org\r\n";
+    Put("KOV.ini", old);
+    const std::string native = (FDir.path() + "/KOV.ini").toStdString();
+    ASSERT_EQ(::chmod(native.c_str(), 0444), 0);
+    ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), true));
+    const std::string outcome = AsUnprivileged([&] {
+        TIniFile ini(Path("KOV.ini"));
+        try {
+            ini.WriteString("Config", "Port", "7000");
+            return std::string("written");
+        } catch (const EIniFileException& e) {
+            return e.Message();
+        }
+    });
+    EXPECT_EQ(outcome, Path("KOV.ini") + SJ(" に書き込めません"));
+    EXPECT_EQ(Get("KOV.ini"), old);
+    struct stat st {};
+    ASSERT_EQ(::stat(native.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 TEST_F(IniFileTest, AFailedWriteNamesTheFile)
