@@ -334,8 +334,7 @@ TEST_F(IndexEdit, AReadOnlyWorkingFileIsNotReplaced)
     WriteFile(work, text);
     ASSERT_EQ(::chmod(work.c_str(), 0444), 0);
     ASSERT_TRUE(OpenFolderToOthers(tmp.path().toStdString(), true));
-    struct stat before {};
-    ASSERT_EQ(::stat(work.c_str(), &before), 0);
+    const TFileState before = FileStateOf(work);
 
     const std::string shown = AsUnprivileged([&] {
         Start();
@@ -353,11 +352,9 @@ TEST_F(IndexEdit, AReadOnlyWorkingFileIsNotReplaced)
     });
     const std::string createError = "error box: " + SJ("ファイル ") + work + SJ(" を作成できません") + "\n";
     EXPECT_EQ(shown, "edited\n" + createError + createError);
-    EXPECT_EQ(ReadFile(work), text);
-    struct stat after {};
-    ASSERT_EQ(::stat(work.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(before.Bytes, text);
+    EXPECT_EQ(before.Mode, 0444u);
+    EXPECT_EQ(FileStateOf(work), before);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"index.dat"});
 }
 

@@ -238,14 +238,10 @@ TEST_F(FilesTest, AReadOnlyFileIsKeptThoughItsFolderIsWritable)
         ::unlink(target.c_str());
         WriteFileAtomicNative(target, "old bytes\r\n");
         ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-        struct stat before {};
-        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+        const TFileState before = FileStateOf(target);
+        EXPECT_EQ(before.Mode, 0444u);
         EXPECT_EQ(AsUnprivileged([&] { return Outcome(c.write); }), CreateError(EACCES, c.name)) << c.what;
-        struct stat after {};
-        ASSERT_EQ(::stat(target.c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
-        EXPECT_EQ(after.st_mode & 07777, 0444u) << c.what;
-        EXPECT_EQ(Read("keep.idx"), "old bytes\r\n") << c.what;
+        EXPECT_EQ(FileStateOf(target), before) << c.what;
         EXPECT_EQ(Entries(), (QStringList{"keep.idx", "link.idx"})) << c.what;
     }
 

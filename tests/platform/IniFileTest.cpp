@@ -156,6 +156,7 @@ TEST_F(IniFileTest, AReadOnlyFileIsKept)
     const std::string native = (FDir.path() + "/KOV.ini").toStdString();
     ASSERT_EQ(::chmod(native.c_str(), 0444), 0);
     ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), true));
+    const TFileState before = FileStateOf(native);
     const std::string outcome = AsUnprivileged([&] {
         TIniFile ini(Path("KOV.ini"));
         try {
@@ -166,10 +167,9 @@ TEST_F(IniFileTest, AReadOnlyFileIsKept)
         }
     });
     EXPECT_EQ(outcome, Path("KOV.ini") + SJ(" に書き込めません"));
-    EXPECT_EQ(Get("KOV.ini"), old);
-    struct stat st {};
-    ASSERT_EQ(::stat(native.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(before.Bytes, old);
+    EXPECT_EQ(before.Mode, 0444u);
+    EXPECT_EQ(FileStateOf(native), before);
 }
 
 TEST_F(IniFileTest, AFailedWriteNamesTheFile)

@@ -147,8 +147,7 @@ TEST(Accounts, AReadOnlyFileIsNotReplaced)
     Write(path, old);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     ASSERT_TRUE(OpenFolderToOthers(dir.path().toStdString(), true));
-    struct stat before {};
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const TFileState before = FileStateOf(path);
 
     const std::string outcome = AsUnprivileged([&] {
         TAccounts a;
@@ -161,11 +160,9 @@ TEST(Accounts, AReadOnlyFileIsNotReplaced)
         }
     });
     EXPECT_EQ(outcome, "cannot create the accounts file " + path + ": " + std::strerror(EACCES));
-    EXPECT_EQ(ReadWholeFile(path), old);
-    struct stat after {};
-    ASSERT_EQ(::stat(path.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(before.Bytes, old);
+    EXPECT_EQ(before.Mode, 0444u);
+    EXPECT_EQ(FileStateOf(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"accounts"});
 }
 

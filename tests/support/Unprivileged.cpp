@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <grp.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -61,4 +63,23 @@ std::string AsUnprivileged(const std::function<std::string()>& Body)
 bool OpenFolderToOthers(const std::string& NativeFolder, bool Writable)
 {
     return ::chmod(NativeFolder.c_str(), Writable ? 0777 : 0755) == 0;
+}
+
+TFileState FileStateOf(const std::string& NativePath)
+{
+    TFileState s;
+    struct stat st {};
+    if (::stat(NativePath.c_str(), &st) != 0)
+        return s;
+    s.Inode = st.st_ino;
+    s.Mode = st.st_mode & 07777;
+    std::ifstream in(NativePath, std::ios::binary);
+    s.Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return s;
+}
+
+std::ostream& operator<<(std::ostream& os, const TFileState& s)
+{
+    return os << "inode " << s.Inode << ", mode 0" << std::oct << s.Mode << std::dec << ", " << s.Bytes.size()
+              << " bytes \"" << s.Bytes << "\"";
 }

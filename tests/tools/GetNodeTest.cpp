@@ -671,25 +671,6 @@ std::string BoxLines(const std::vector<TDialogRequest>& requests)
     return lines;
 }
 
-struct FileState {
-    std::string bytes;
-    ino_t inode = 0;
-    mode_t mode = 0;
-    bool operator==(const FileState&) const = default;
-};
-
-FileState StateOf(const std::string& nativePath)
-{
-    FileState s;
-    struct stat st {};
-    if (::stat(nativePath.c_str(), &st) == 0) {
-        s.inode = st.st_ino;
-        s.mode = st.st_mode & 07777;
-    }
-    ReadWholeFileNative(nativePath, s.bytes);
-    return s;
-}
-
 } // namespace
 
 // Files their user may not write, in a folder where new files could take their places: the merge's
@@ -704,7 +685,7 @@ TEST_F(GetNode, TheMergeAndTheRewriteLeaveReadOnlyFilesAsTheyWere)
     for (const std::string& f : {merged, readOnlyIndex})
         ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
     ASSERT_TRUE(OpenFolderToOthers(dir.path().toStdString(), true));
-    const FileState mergedBefore = StateOf(merged), indexBefore = StateOf(readOnlyIndex);
+    const TFileState mergedBefore = FileStateOf(merged), indexBefore = FileStateOf(readOnlyIndex);
 
     const std::string shown = AsUnprivileged([&] {
         PressMerge(indexFile, base + "/results.txt", merged);
@@ -714,9 +695,9 @@ TEST_F(GetNode, TheMergeAndTheRewriteLeaveReadOnlyFilesAsTheyWere)
     });
     EXPECT_EQ(shown, "error box: " + SJ("ファイル ") + merged + SJ(" を作成できません") + "\n" +
                          "error box: " + SJ("ファイル ") + readOnlyIndex + SJ(" を作成できません") + "\n");
-    EXPECT_TRUE(StateOf(merged) == mergedBefore);
-    EXPECT_TRUE(StateOf(readOnlyIndex) == indexBefore);
-    EXPECT_EQ(StateOf(readOnlyIndex).mode, 0444u);
+    EXPECT_EQ(FileStateOf(merged), mergedBefore);
+    EXPECT_EQ(FileStateOf(readOnlyIndex), indexBefore);
+    EXPECT_EQ(indexBefore.Mode, 0444u);
     // The plain copy, a new file written before the scrambled one, is there.
     EXPECT_EQ(ReadFile(readOnlyIndex + ".dec").substr(0, 3), "[A]");
 }
@@ -727,7 +708,7 @@ TEST_F(GetNode, ARunDoesNotStartWhenTheOldResultFileIsReadOnly)
     ASSERT_TRUE(AppendToFile(resultFile, "0=" + StoredFound(1) + "\r\n"));
     ASSERT_EQ(::chmod(resultFile.c_str(), 0444), 0);
     ASSERT_TRUE(OpenFolderToOthers(dir.path().toStdString(), true));
-    const FileState before = StateOf(resultFile);
+    const TFileState before = FileStateOf(resultFile);
 
     const std::string shown = AsUnprivileged([&] {
         form->show();
@@ -736,7 +717,7 @@ TEST_F(GetNode, ARunDoesNotStartWhenTheOldResultFileIsReadOnly)
     });
     EXPECT_EQ(shown, "error message: " + SJ("保存ファイル ") + resultFile +
                          SJ(" を削除できませんでした。検索を開始しません。") + "\nnot connecting");
-    EXPECT_TRUE(StateOf(resultFile) == before);
+    EXPECT_EQ(FileStateOf(resultFile), before);
 }
 
 // A picture of the window for a look: build/tests/getnode.png.
