@@ -527,14 +527,17 @@ namespace {
 // The line ends at the first node that comes round again: the click plays 104, the line 209 and 210,
 // and then 209 once more where its point is free; there it stops, with 209 the current node, since
 // following 209 again would play 210 onto its own stone. Where 209 comes round onto its own stone,
-// 210 is the last: no move of a followed line goes onto a point that holds a stone. The moves are the
-// same whether the answers of 209 and 210 are held when the candidate is clicked or arrive one by one.
+// 210 is the last: no move of a followed line goes onto a point that holds a stone. Where 209 goes on to
+// 210 by a pass, which no stone stands in the way of, the line still ends at 209 coming round. The moves
+// are the same whether the answers of 209 and 210 are held when the candidate is clicked or arrive one
+// by one.
 struct TLoopCase {
     const char* Name;
     bool Held;                      // 209 and 210 are answered before the click
     bool OntoItsOwnStone;           // 210 leads back to 209 on 209's stone
     std::vector<TMoveInfo> Moves;   // from move 4 on
     int Current;
+    bool ThroughAPass = false;      // 209 goes on to 210 by a pass
 };
 
 const TLoopCase LoopCases[] = {
@@ -550,6 +553,14 @@ const TLoopCase LoopCases[] = {
      {MakeMoveInfo(16, 3, 1, 4, 104), MakeMoveInfo(16, 2, 2, 5, 209), MakeMoveInfo(17, 2, 1, 6, 210)}, 210},
     {"ArrivingComingRoundOntoItsOwnStone", false, true,
      {MakeMoveInfo(16, 3, 1, 4, 104), MakeMoveInfo(16, 2, 2, 5, 209), MakeMoveInfo(17, 2, 1, 6, 210)}, 210},
+    {"HeldThroughAPass", true, false,
+     {MakeMoveInfo(16, 3, 1, 4, 104), MakeMoveInfo(16, 2, 2, 5, 209), MakePassInfo(1, 6, 210),
+      MakeMoveInfo(14, 3, 2, 7, 209)},
+     209, true},
+    {"ArrivingThroughAPass", false, false,
+     {MakeMoveInfo(16, 3, 1, 4, 104), MakeMoveInfo(16, 2, 2, 5, 209), MakePassInfo(1, 6, 210),
+      MakeMoveInfo(14, 3, 2, 7, 209)},
+     209, true},
 };
 
 void PrintTo(const TLoopCase& c, std::ostream* os) { *os << c.Name; }
@@ -563,7 +574,7 @@ TEST_P(MainWalkLoop, ALoopOfContinuationsEndsAtTheFirstNodeThatComesRoundAgain)
     const TLoopCase& c = GetParam();
     Tree[10] = FakeServer::Frame(NodeLines(1, "n10", "", false, {{104, 15, 2, 0}, {12, 16, 2, 0}}));
     Tree[104] = FakeServer::Frame(NodeLines(10, "n104", "", false, {{209, 15, 1, 1}}));
-    Tree[209] = FakeServer::Frame(NodeLines(104, "n209", "", false, {{210, 16, 1, 0}}));
+    Tree[209] = FakeServer::Frame(NodeLines(104, "n209", "", false, {c.ThroughAPass ? Cand{210, -1, 0, 0} : Cand{210, 16, 1, 0}}));
     Tree[210] = FakeServer::Frame(NodeLines(209, "n210", "", false,
                                             {c.OntoItsOwnStone ? Cand{209, 15, 1, 1} : Cand{209, 13, 2, 1}}));
     SearchAndSettle();
@@ -579,6 +590,8 @@ TEST_P(MainWalkLoop, ALoopOfContinuationsEndsAtTheFirstNodeThatComesRoundAgain)
         EXPECT_EQ(Move(c.Moves[i].MoveNo), c.Moves[i]) << "move " << c.Moves[i].MoveNo;
     // Each move went onto a point that was free after the moves before it.
     for (const TMoveInfo& m : c.Moves) {
+        if (m.X == PassX)
+            continue;
         TMngMove before;
         before.Replay(F->GoBoard1->FMoves, m.MoveNo - 1);
         EXPECT_EQ(before.GetCell(m.X, m.Y).Stone, 0) << "move " << m.MoveNo;
