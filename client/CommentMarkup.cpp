@@ -4,7 +4,6 @@
 #include "platform/core/Cp932.h"
 
 #include <array>
-#include <utility>
 
 std::string ReplaceAll932(const std::string& S, const std::string& From, const std::string& To)
 {
@@ -42,26 +41,30 @@ std::string ExpandMarkup(const std::string& Text, const std::string& Label, int 
         s = ReplaceAll932(s, SJ("*白1"), Label);
     }
 
-    // The marked words, numbered 1 to 10 (index 0 unused), and what each becomes on the user's board.
+    // The marked words, numbered 1 to 10 (index 0 unused).
     static const std::array<std::string, 11> words{
         "",          SJ("黒"),   SJ("白"),   SJ("左上"), SJ("右上"), SJ("左下"),
         SJ("右下"), SJ("上"),   SJ("下"),   SJ("左"),   SJ("右"),
     };
-    std::array<std::string, 11> repl = words;
-    auto swapWords = [&repl](int i, int j) { std::swap(repl[i], repl[j]); };
-    if (Transform & tfSwapColors)
-        swapWords(1, 2);
-    if (Transform & tfMirrorX) {
-        swapWords(9, 10);
-        swapWords(3, 4);
-        swapWords(5, 6);
+    // A direction word turns as the points of the node do, in the same order: columns mirrored, then
+    // rows, then columns and rows exchanged. Each table gives the number of the word that one step makes
+    // of a word.
+    static constexpr std::array<int, 11> mirrorColumns{0, 1, 2, 4, 3, 6, 5, 7, 8, 10, 9};   // left <-> right
+    static constexpr std::array<int, 11> mirrorRows{0, 1, 2, 5, 6, 3, 4, 8, 7, 9, 10};      // up <-> down
+    static constexpr std::array<int, 11> exchangeAxes{0, 1, 2, 3, 5, 4, 6, 9, 10, 7, 8};    // up <-> left, down <-> right
+    std::array<std::string, 11> repl;
+    for (int i = 1; i <= 10; ++i) {
+        int w = i;
+        if (Transform & tfSwapColors)
+            w = w == 1 ? 2 : w == 2 ? 1 : w;
+        if (Transform & tfMirrorX)
+            w = mirrorColumns[w];
+        if (Transform & tfMirrorY)
+            w = mirrorRows[w];
+        if (Transform & tfSwapXY)
+            w = exchangeAxes[w];
+        repl[i] = words[w];
     }
-    if (Transform & tfMirrorY) {
-        swapWords(7, 8);
-        swapWords(3, 5);
-        swapWords(4, 6);
-    }
-    // Exchanging columns and rows (flag 2) keeps every word as written.
 
     // The corner words come before the single words they contain, and the "*" is consumed, so a word
     // written by one step is never changed by a later one.

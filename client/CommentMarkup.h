@@ -5,9 +5,10 @@
 // board. All text is code page 932 bytes.
 #include <string>
 
-// Expands Text with the transform flags Transform (flag 1 exchanges black and white, flag 4 left and
-// right, flag 8 up and down; flag 2 changes no word). A non-empty Label replaces the move references
-// "*黒１", "*白１", "*黒1" and "*白1".
+// Expands Text with the transform flags Transform: flag 1 exchanges black and white, and a direction
+// word becomes the direction that the flags make of it, mapped as a point is (flag 4 exchanges left and
+// right, then flag 8 up and down, then flag 2 up and left, down and right). A non-empty Label replaces
+// the move references "*黒１", "*白１", "*黒1" and "*白1".
 std::string ExpandMarkup(const std::string& Text, const std::string& Label, int Transform);
 
 // Replaces every occurrence of From in S by To, scanning whole characters so that a match never starts

@@ -29,6 +29,10 @@ namespace {
 // A search answer is a few hundred bytes; anything this long is no answer of the server's.
 constexpr std::size_t MaxAnswerBytes = 1 << 20;
 constexpr int DefaultPort = 6969;
+// At most ten questions a second: one leaves no sooner than this after the one before it was wholly
+// taken by the socket. The clock counts days in a double, whose step near today's date is about 0.6 µs;
+// the few microseconds more keep the rounding of two readings from ever letting a question out early.
+constexpr TDateTime QuestionSpacing = 100 * OneMillisecond + 5 * OneMillisecond / 1000;
 const char* const DefaultHost = "localhost";
 
 QString Q(const std::string& cp932) { return Cp932ToQString(cp932); }
@@ -272,6 +276,8 @@ void TFormGetNode::ResetSession()
 {
     FReader.Clear();
     FSendBuf.clear();
+    FQuestion.clear();
+    FQuestionInSendBuf = false;
     FEntryIndex = -1;
     FLoggedIn = false;
     FWaiting = false;
@@ -282,10 +288,22 @@ void TFormGetNode::QueueMessage(const std::vector<std::string>& fields) { FSendB
 void TFormGetNode::tmSendTimer()
 {
     tmSend->SetEnabled(false);
+    // The clock keeps the pace of the questions, here where they are handed to the socket: either timer
+    // may tick early or late, and a question that waited for a late tick of this timer could otherwise
+    // be followed within a few milliseconds by the next one, queued by an early tick of the 100 ms timer.
+    if (FSendBuf.empty() && !FQuestion.empty() && Now() >= FQuestionDue) {
+        FSendBuf.swap(FQuestion);
+        FQuestion.clear();
+        FQuestionInSendBuf = true;
+    }
     if (!FSendBuf.empty()) {
         const int taken = ClientSocket->SendText(FSendBuf);
         if (taken > 0)
             FSendBuf.erase(0, static_cast<std::size_t>(taken));
+    }
+    if (FQuestionInSendBuf && FSendBuf.empty()) {
+        FQuestionDue = Now() + QuestionSpacing;
+        FQuestionInSendBuf = false;
     }
     tmSend->SetEnabled(true);
 }
@@ -337,7 +355,7 @@ void TFormGetNode::tmCheckNodeIndexTimer()
             lbCount->setText(QString::number(FEntryIndex));
             const TMoveList& moves = item->FMoves;
             const bool blackLast = moves.GetMove(moves.FLastMoveno).Color == 1;
-            QueueMessage({"SEARCHNODE", FinalBoardState(moves), blackLast ? "1" : "0"});
+            FQuestion = FrameFields({"SEARCHNODE", FinalBoardState(moves), blackLast ? "1" : "0"});
             FWaiting = true;
         } else {
             Finish();

@@ -10,6 +10,7 @@
 // connection settings are kept in "mksearch.ini" beside the program by the edit-box walk; the
 // password box is never saved.
 #include "common/LineProtocol.h"
+#include "platform/core/Clock.h"
 
 #include <QDialog>
 
@@ -110,6 +111,9 @@ private:
 
     std::string FSettingsFile;
     std::string FSendBuf;           // bytes queued and not yet taken by the socket
+    std::string FQuestion;          // the next search question, held until it is due
+    bool FQuestionInSendBuf = false;   // FSendBuf ends with a question not yet wholly taken
+    TDateTime FQuestionDue = 0;     // no question is handed to the socket before this time
     TMessageReader FReader;         // received bytes cut into answers
     std::unique_ptr<TIndexManager> FIndex;
     int FEntryIndex = -1;           // global index of the entry last asked about

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,26 +16,49 @@ std::string Expand(const char* utf8, int flags, const std::string& label = std::
 
 }  // namespace
 
-// Every marked word under all 16 flags. Flag 2 (columns and rows exchanged) changes no word, so each
-// row holds for the flags with and without 2.
-TEST(CommentMarkup, EveryWordUnderEveryTransform)
+// Every marked word under all 16 flags, against what the geometry of the board makes of it. A
+// direction word names a direction on the board, columns counted to the right and rows downwards; the
+// word a comment should read is the name of that direction carried over to the user's board exactly as
+// a point is: columns mirrored (4), then rows (8), then columns and rows exchanged (2). The colour words
+// exchange under 1.
+TEST(CommentMarkup, EveryWordUnderEveryTransformNamesWhereItPointsOnTheUsersBoard)
 {
-    const char* text = "*黒|*白|*左上|*右上|*左下|*右下|*上|*下|*左|*右";
-    struct Row {
-        int flags;
-        const char* expected;
+    struct Word {
+        const char* text;
+        int dx, dy;   // 0, 0: a colour word
     };
-    const std::vector<Row> rows{
-        {0, "黒|白|左上|右上|左下|右下|上|下|左|右"},  {1, "白|黒|左上|右上|左下|右下|上|下|左|右"},
-        {4, "黒|白|右上|左上|右下|左下|上|下|右|左"},  {5, "白|黒|右上|左上|右下|左下|上|下|右|左"},
-        {8, "黒|白|左下|右下|左上|右上|下|上|左|右"},  {9, "白|黒|左下|右下|左上|右上|下|上|左|右"},
-        {12, "黒|白|右下|左下|右上|左上|下|上|右|左"}, {13, "白|黒|右下|左下|右上|左上|下|上|右|左"},
+    const std::vector<Word> words{
+        {"黒", 0, 0},    {"白", 0, 0},    {"左上", -1, -1}, {"右上", 1, -1}, {"左下", -1, 1},
+        {"右下", 1, 1},  {"上", 0, -1},   {"下", 0, 1},     {"左", -1, 0},   {"右", 1, 0},
     };
-    for (const Row& r : rows) {
-        for (int flags : {r.flags, r.flags | 2}) {
-            SCOPED_TRACE(flags);
-            EXPECT_EQ(Expand(text, flags), Utf8ToCp932(r.expected));
+    auto onUsersBoard = [&](const Word& w, int flags) -> std::string {
+        if (w.dx == 0 && w.dy == 0) {
+            const bool black = (std::string(w.text) == "黒") != ((flags & 1) != 0);
+            return black ? "黒" : "白";
         }
+        int dx = w.dx, dy = w.dy;
+        if (flags & 4)
+            dx = -dx;
+        if (flags & 8)
+            dy = -dy;
+        if (flags & 2)
+            std::swap(dx, dy);
+        for (const Word& named : words)
+            if (named.dx == dx && named.dy == dy && (dx != 0 || dy != 0))
+                return named.text;
+        ADD_FAILURE() << "no word for the direction " << dx << "," << dy;
+        return "?";
+    };
+    for (int flags = 0; flags < 16; ++flags) {
+        std::string all, allExpected;
+        for (const Word& w : words) {
+            const std::string got = Cp932ToUtf8(Expand((std::string("*") + w.text + "辺").c_str(), flags));
+            EXPECT_EQ(got, onUsersBoard(w, flags) + "辺") << "\"*" << w.text << "辺\" under the flags " << flags;
+            all += std::string("*") + w.text + "|";
+            allExpected += onUsersBoard(w, flags) + "|";
+        }
+        // All in one text: a word written by one step is never changed by a later one.
+        EXPECT_EQ(Cp932ToUtf8(Expand(all.c_str(), flags)), allExpected) << "under the flags " << flags;
     }
 }
 
@@ -47,7 +71,9 @@ TEST(CommentMarkup, ExamplesAsAPlayerReadsThem)
     };
     const std::vector<Case> cases{
         {"*黒が*左上にかかる", 5, "白が右上にかかる"},
-        {"*黒が*左上にかかる", 2, "黒が左上にかかる"},
+        {"*黒が*左上にかかる", 2, "黒が左上にかかる"},   // the corner on the diagonal stays
+        {"*上辺から*右下へ", 2, "左辺から右下へ"},
+        {"*白は*右辺に二間開いて", 14, "白は上辺に二間開いて"},   // mirrored over the upper right diagonal
         {"*右下の*下辺", 8, "右上の上辺"},
         {"*上辺から*左辺へ", 12, "下辺から右辺へ"},
         {"黒白左上", 15, "黒白左上"},                  // words without "*" are plain text
@@ -59,7 +85,7 @@ TEST(CommentMarkup, ExamplesAsAPlayerReadsThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Expand(c.text, c.flags), Utf8ToCp932(c.expected));
+        EXPECT_EQ(Cp932ToUtf8(Expand(c.text, c.flags)), c.expected) << "under the flags " << c.flags;
     }
 }
 

@@ -3,10 +3,12 @@
 #include "tools/getnode.h"
 
 #include "GetNodeTestUtil.h"
+#include "StampingServer.h"
 
 #include "board/model/movelist.h"
 #include "common/LineProtocol.h"
 #include "index/model/IndexDB.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
@@ -269,25 +271,63 @@ TEST_F(GetNode, AnAnswerCutAtTheLimitIsNotStoredAsIfWhole)
 
 TEST_F(GetNode, QuestionsLeaveAtMostTenASecondThoughAnswersComeAtOnce)
 {
-    // Seven entries answered without delay: only the 100 ms timer spaces the questions.
+    // Ten entries answered without delay: only the tool's pacing spaces the questions. The server notes
+    // when each question came off the wire, so no two may lie closer than 100 ms, however the timers tick.
     TIndexManager index;
     TIndexList* a = index.FindOrAddCategory("A");
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 10; ++i)
         a->AddEntry()->FMoves.SetMove(-1, MakeMoveInfo(3 + i, 4, 1, 1, 0));
     index.SaveToFile(indexFile, false);
+    getnodetest::StampingServer stamping;
+    ASSERT_GT(stamping.Port(), 0);
+    form->edPort->setValue(stamping.Port());
     ASSERT_TRUE(RunModal());
-    ASSERT_EQ(searches.load(), 7);
-    std::vector<std::chrono::steady_clock::duration> spacings;
-    {
-        std::lock_guard<std::mutex> lock(timesLock);
-        for (std::size_t i = 1; i < questionTimes.size(); ++i)
-            spacings.push_back(questionTimes[i] - questionTimes[i - 1]);
+    const std::vector<std::chrono::nanoseconds> times = stamping.QuestionTimes();
+    ASSERT_EQ(times.size(), 10u);
+    ASSERT_EQ(stamping.Unstamped(), 0);
+    std::string spacings;
+    std::chrono::nanoseconds smallest = std::chrono::hours(1);
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        smallest = std::min(smallest, times[i] - times[i - 1]);
+        spacings += " " + std::to_string(std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count());
     }
-    std::sort(spacings.begin(), spacings.end());
-    // A loaded machine mostly makes the spacing longer; a send held up for one question brings the next
-    // one closer to it, which the median rides over. With a faster tick the spacing is the round trip.
-    EXPECT_GE(spacings[spacings.size() / 2], 80ms)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(spacings[spacings.size() / 2]).count() << " ms";
+    EXPECT_GE(smallest, 100ms) << "spacings of the questions on the wire, in ms:" << spacings;
+}
+
+TEST_F(GetNode, AQuestionDueEarlyWaitsTillAHundredMillisecondsAfterTheOneBefore)
+{
+    // The test ticks the timers and moves the clock: the 100 ms timer ticks 50 ms after a question left.
+    TimerDriver timers;
+    DrivenClock clock;
+    form->show();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    auto questionsOnTheWire = [&] { return static_cast<int>(server.RequestTexts().size()) - 1; };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            form->tmCheckNodeIndex->Fire();
+            form->tmSend->Fire();
+            return questionsOnTheWire() == 1;
+        },
+        5000));
+    const TDateTime firstSent = clock.Now();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; }, 5000));
+
+    // Answered at once, and the next entry's tick comes early: its question is due only 100 ms after the
+    // first one left, whichever timer ticks before then.
+    for (double ms : {50.0, 99.0}) {
+        clock.Set(firstSent + ms * OneMillisecond);
+        form->tmCheckNodeIndex->Fire();
+        for (int i = 0; i < 5; ++i) {
+            form->tmSend->Fire();
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(Text(form->lbCount), "1");
+        ASSERT_EQ(questionsOnTheWire(), 1) << "the second question left " << ms << " ms after the first";
+    }
+    clock.Set(firstSent + 101 * OneMillisecond);
+    form->tmSend->Fire();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questionsOnTheWire() == 2; }, 5000));
+    EXPECT_EQ(server.RequestTexts().back(), SampleQuestions[1]);
 }
 
 namespace {
