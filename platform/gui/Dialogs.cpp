@@ -10,9 +10,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +43,41 @@ QString QtFilter(const std::string& filter)
         out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return out.join(QStringLiteral(";;"));
+}
+
+struct TButtonMap {
+    TMsgDlgBtn flag;
+    QMessageBox::StandardButton button;
+    int result;
+};
+constexpr TButtonMap ButtonMap[] = {
+    {mbYes, QMessageBox::Yes, mrYes}, {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk}, {mbCancel, QMessageBox::Cancel, mrCancel},
+};
+
+// The text broken into lines no wider than Width in Font: at word boundaries where there are any and
+// anywhere else (a long path has no space to break at). The text's own line ends stay; nothing but
+// line ends is added.
+QString WrapToWidth(const QString& Text, const QFont& Font, qreal Width)
+{
+    QStringList lines;
+    for (const QString& paragraph : Text.split(QLatin1Char('\n'))) {
+        if (paragraph.isEmpty()) {
+            lines << paragraph;
+            continue;
+        }
+        QTextLayout layout(paragraph, Font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(Width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 class QtDialogs : public IDialogHandler {
@@ -69,31 +108,10 @@ public:
 private:
     static TDialogAnswer Message(const TDialogRequest& r)
     {
-        QMessageBox box(ParentWindow());
-        box.setTextFormat(Qt::PlainText);
-        box.setWindowTitle(Cp932ToQString(r.Caption));
-        box.setText(Cp932ToQString(r.Text));
-        switch (r.Type) {
-        case mtWarning: box.setIcon(QMessageBox::Warning); break;
-        case mtError: box.setIcon(QMessageBox::Critical); break;
-        case mtInformation: box.setIcon(QMessageBox::Information); break;
-        case mtConfirmation: box.setIcon(QMessageBox::Question); break;
-        case mtCustom: box.setIcon(QMessageBox::NoIcon); break;
-        }
-        struct { TMsgDlgBtn flag; QMessageBox::StandardButton button; int result; } map[] = {
-            {mbYes, QMessageBox::Yes, mrYes}, {mbNo, QMessageBox::No, mrNo},
-            {mbOK, QMessageBox::Ok, mrOk}, {mbCancel, QMessageBox::Cancel, mrCancel},
-        };
-        QMessageBox::StandardButtons buttons;
-        for (const auto& m : map)
-            if (r.Buttons & m.flag)
-                buttons |= m.button;
-        if (!buttons)
-            buttons = QMessageBox::Ok;
-        box.setStandardButtons(buttons);
-        box.exec();
-        const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
-        for (const auto& m : map)
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(r, ParentWindow());
+        box->exec();
+        const QMessageBox::StandardButton pressed = box->standardButton(box->clickedButton());
+        for (const auto& m : ButtonMap)
             if (pressed == m.button)
                 return {m.result, {}};
         return {(r.Buttons & mbCancel) ? mrCancel : (r.Buttons & mbNo) ? mrNo : mrOk, {}};
@@ -152,6 +170,37 @@ bool FileDialog(TDialogKind kind, const TFileDialogOptions& o, std::string& file
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const TDialogRequest& r, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(Cp932ToQString(r.Caption));
+    switch (r.Type) {
+    case mtWarning: box->setIcon(QMessageBox::Warning); break;
+    case mtError: box->setIcon(QMessageBox::Critical); break;
+    case mtInformation: box->setIcon(QMessageBox::Information); break;
+    case mtConfirmation: box->setIcon(QMessageBox::Question); break;
+    case mtCustom: box->setIcon(QMessageBox::NoIcon); break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (const auto& m : ButtonMap)
+        if (r.Buttons & m.flag)
+            buttons |= m.button;
+    if (!buttons)
+        buttons = QMessageBox::Ok;
+    box->setStandardButtons(buttons);
+    // Qt's box breaks its text only between words and, past the screen's width, lets the text run out of
+    // the box: a long path would be cut off at the right edge. So the text comes broken into lines of at
+    // most the width Qt's box starts to wrap at (half the screen, 500 pixels at most), in the font of the
+    // box's label.
+    const QString text = Cp932ToQString(r.Text);
+    box->setText(text);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); label && screen)
+        box->setText(WrapToWidth(text, label->font(), std::min(screen->availableGeometry().width() / 2, 500)));
+    return box;
+}
 
 IDialogHandler& DialogHandler() { return Slot::Current(); }
 
