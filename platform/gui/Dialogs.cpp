@@ -10,13 +10,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QTextLayout>
+#include <QTextBoundaryFinder>
 #include <QTimer>
-#include <algorithm>
 
 namespace {
 
@@ -55,29 +52,46 @@ constexpr TButtonMap ButtonMap[] = {
     {mbOK, QMessageBox::Ok, mrOk}, {mbCancel, QMessageBox::Cancel, mrCancel},
 };
 
-// The text broken into lines no wider than Width in Font: at word boundaries where there are any and
-// anywhere else (a long path has no space to break at). The text's own line ends stay; nothing but
-// line ends is added.
-QString WrapToWidth(const QString& Text, const QFont& Font, qreal Width)
+// The text with places where a line may break added inside long runs that have none: after each path
+// separator and, where a stretch is still long, every LongRun characters. A long path has no space to
+// break at, and Qt's box, which breaks its text only where a line may break (between words, between
+// Japanese characters), let such a run stretch the box past the screen and cut it off at the right edge.
+// The places are zero-width spaces, so the text reads as it was; short words and the text's own line
+// ends are left alone.
+QString WithLineBreakPlaces(const QString& Text)
 {
-    QStringList lines;
-    for (const QString& paragraph : Text.split(QLatin1Char('\n'))) {
-        if (paragraph.isEmpty()) {
-            lines << paragraph;
+    constexpr qsizetype LongRun = 24;
+    const QChar place(0x200B);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, Text);
+    QString out;
+    out.reserve(Text.size() + Text.size() / 8);
+    qsizetype start = 0;   // of the run the character at i belongs to
+    qsizetype sinceBreak = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        lines.setPosition(i);
+        if (i > 0 && lines.isAtBoundary()) {
+            start = i;
+            sinceBreak = 0;
+        }
+        out += Text[i];
+        ++sinceBreak;
+        const qsizetype next = i + 1;
+        if (next >= Text.size() || Text[next].isLowSurrogate())
             continue;
+        lines.setPosition(next);
+        if (lines.isAtBoundary())
+            continue;
+        // How long the run goes on from here to its next break.
+        const qsizetype end = lines.toNextBoundary() < 0 ? Text.size() : lines.position();
+        if (end - start <= LongRun)
+            continue;
+        const bool separator = Text[i] == QLatin1Char('/') || Text[i] == QLatin1Char('\\');
+        if ((separator && sinceBreak > 1) || sinceBreak >= LongRun) {
+            out += place;
+            sinceBreak = 0;
         }
-        QTextLayout layout(paragraph, Font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(Width);
-            lines << paragraph.mid(line.textStart(), line.textLength());
-        }
-        layout.endLayout();
     }
-    return lines.join(QLatin1Char('\n'));
+    return out;
 }
 
 class QtDialogs : public IDialogHandler {
@@ -190,15 +204,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const TDialogRequest& r, QWidget* pa
     if (!buttons)
         buttons = QMessageBox::Ok;
     box->setStandardButtons(buttons);
-    // Qt's box breaks its text only between words and, past the screen's width, lets the text run out of
-    // the box: a long path would be cut off at the right edge. So the text comes broken into lines of at
-    // most the width Qt's box starts to wrap at (half the screen, 500 pixels at most), in the font of the
-    // box's label.
-    const QString text = Cp932ToQString(r.Text);
-    box->setText(text);
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); label && screen)
-        box->setText(WrapToWidth(text, label->font(), std::min(screen->availableGeometry().width() / 2, 500)));
+    box->setText(WithLineBreakPlaces(Cp932ToQString(r.Text)));
     return box;
 }
 

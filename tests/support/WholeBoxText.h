@@ -23,8 +23,17 @@ inline std::string Describe(const QRect& r)
     return os.str();
 }
 
+// The text of a box's label as it reads: without the zero-width spaces that mark where a line may
+// break.
+inline QString AsItReads(const QString& Text)
+{
+    QString read = Text;
+    read.remove(QChar(0x200B));
+    return read;
+}
+
 // Empty when the box shows all of Text (UTF-16, as the box was given it); otherwise what it cuts off,
-// readably. Line breaks may be added, nothing else.
+// readably. Places where a line may break may be added to the text, nothing else.
 inline std::string WhatTheBoxCutsOff(QMessageBox* Box, const QString& Text)
 {
     QApplication::processEvents();
@@ -32,11 +41,7 @@ inline std::string WhatTheBoxCutsOff(QMessageBox* Box, const QString& Text)
     if (label == nullptr)
         return "the box has no text label";
     std::string wrong;
-    QString shown = label->text();
-    shown.remove(QLatin1Char('\n'));
-    QString given = Text;
-    given.remove(QLatin1Char('\n'));
-    if (shown != given)
+    if (AsItReads(label->text()) != Text)
         wrong += "the label shows \"" + Utf8(label->text()) + "\" instead of \"" + Utf8(Text) + "\"\n";
     // The room the label's text needs, at the width it has.
     const QSize need(label->minimumSizeHint().width(),
