@@ -65,30 +65,29 @@ QString WithLineBreakPlaces(const QString& Text)
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, Text);
     QString out;
     out.reserve(Text.size() + Text.size() / 8);
-    qsizetype start = 0;   // of the run the character at i belongs to
-    qsizetype sinceBreak = 0;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        lines.setPosition(i);
-        if (i > 0 && lines.isAtBoundary()) {
-            start = i;
-            sinceBreak = 0;
+    for (qsizetype start = 0; start < Text.size();) {
+        // One run: from a place where a line may break to the next.
+        lines.setPosition(start);
+        qsizetype end = lines.toNextBoundary();
+        if (end <= start || end > Text.size())
+            end = Text.size();
+        const QStringView run = QStringView(Text).mid(start, end - start);
+        start = end;
+        if (run.size() <= LongRun) {
+            out += run;
+            continue;
         }
-        out += Text[i];
-        ++sinceBreak;
-        const qsizetype next = i + 1;
-        if (next >= Text.size() || Text[next].isLowSurrogate())
-            continue;
-        lines.setPosition(next);
-        if (lines.isAtBoundary())
-            continue;
-        // How long the run goes on from here to its next break.
-        const qsizetype end = lines.toNextBoundary() < 0 ? Text.size() : lines.position();
-        if (end - start <= LongRun)
-            continue;
-        const bool separator = Text[i] == QLatin1Char('/') || Text[i] == QLatin1Char('\\');
-        if ((separator && sinceBreak > 1) || sinceBreak >= LongRun) {
-            out += place;
-            sinceBreak = 0;
+        qsizetype sinceBreak = 0;
+        for (qsizetype k = 0; k < run.size(); ++k) {
+            out += run[k];
+            ++sinceBreak;
+            if (k + 1 == run.size() || run[k + 1].isLowSurrogate())
+                continue;
+            const bool separator = run[k] == QLatin1Char('/') || run[k] == QLatin1Char('\\');
+            if ((separator && sinceBreak > 1) || sinceBreak >= LongRun) {
+                out += place;
+                sinceBreak = 0;
+            }
         }
     }
     return out;
