@@ -443,6 +443,12 @@ void TFormIndex::showEvent(QShowEvent* e)
 
 void TFormIndex::closeEvent(QCloseEvent* e)
 {
+    // The editing mode writes its index as the window closes, so that a save that fails can still keep
+    // the window, and the index in it, open.
+    if (!CloseEditing()) {
+        e->ignore();
+        return;
+    }
     TModalForm::closeEvent(e);
     FormClose();
 }

@@ -31,7 +31,8 @@ class TFormIndex : public TModalForm {
 public:
     // workFile: the editing mode's working file; empty for "index.dat" in the program's folder.
     explicit TFormIndex(QWidget* owner = nullptr, const std::string& workFile = std::string());
-    // In the editing mode the index is written to the working file (when it was read whole) and freed.
+    // In the editing mode the index is written to the working file (when it was read whole and the
+    // window's closing has not written it already) and freed.
     ~TFormIndex() override;
 
     // Shows the window modally over Manager (lent for the call; the window never changes it) and returns
@@ -119,6 +120,10 @@ private:
     void LoadTracked(const std::string& File);
     // Remembers that the index in memory is not all of File and says so, with what is not written.
     void TellIncomplete(const std::string& File);
+    // The end of the editing mode as the window closes: the index goes to the working file. When that
+    // fails and the index holds changes the file lacks, the user is asked whether to quit all the same;
+    // false when the window is to stay open.
+    bool CloseEditing();
     // Writes the index to the working file, unless it is not all of the file it was read from: then the
     // file is kept (the user heard of it at the load).
     void SaveWorkFile();
@@ -136,6 +141,13 @@ private:
     // The index in memory is not all of the file it was read from: that file, or the working file,
     // must not be written with it.
     std::string FIncompleteFile;
+    // Why the index is not all of FIncompleteFile, as told at its load.
+    std::string FIncompleteWhy;
+    // The index holds changes (entries added, deleted or edited, another file opened) that the working
+    // file lacks: a failed save at the end would lose them.
+    bool FModified = false;
+    // The window's closing has settled the working file: written, or given up by the user.
+    bool FEndSettled = false;
 };
 
 // The index window the program creates at start-up; nullptr until then.

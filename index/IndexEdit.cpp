@@ -24,25 +24,24 @@ bool ChooseFile(bool Save, std::string& File)
     return (Save ? SaveFileDialog(options, File) : OpenFileDialog(options, File)) && !File.empty();
 }
 
-// Why the index in memory is not all of File: a folder under that name, or a file not read to its end.
-std::string NotReadWhole(const std::string& File)
+// Why the index in memory is not all of File: a folder under that name, a file that could not be read at
+// all (no permission, an I/O error), or a file not read to its end.
+std::string NotReadWhole(const std::string& File, bool Unreadable)
 {
     if (DirectoryExists(File))
         return SJ("目次ファイル ") + File + SJ(" はファイルではなくフォルダーなので、読めませんでした。");
+    if (Unreadable)
+        return SJ("目次ファイル ") + File + SJ(" を読めませんでした。");
     return SJ("目次ファイル ") + File + SJ(" を最後まで読めませんでした。");
-}
-
-std::string NotWrittenMessage(const std::string& ReadFile, const std::string& Target)
-{
-    return NotReadWhole(ReadFile) + SJ("ファイル ") + Target + SJ(" は書き込みません。");
 }
 
 } // namespace
 
 TFormIndex::~TFormIndex()
 {
-    // The end of the editing mode writes the index to its working file; a browsing window holds none.
-    if (!FFileName.empty() && FManager == FOwnedManager.get())
+    // The end of the editing mode writes the index to its working file, unless the window's closing did
+    // (or the user gave the index up there); a browsing window holds none.
+    if (!FFileName.empty() && FManager == FOwnedManager.get() && !FEndSettled)
         GuardEvent([&] { SaveWorkFile(); });
     FManager = nullptr;
     FOwnedManager.reset();
@@ -54,12 +53,22 @@ void TFormIndex::FormShow()
 {
     // Only the application's main window edits, and only the first showing loads: showing the window
     // again keeps the edits made since.
+    FEndSettled = false;
     if (ApplicationMainForm() != this || FOwnedManager)
         return;
     FOwnedManager = std::make_unique<TIndexManager>();
     FManager = FOwnedManager.get();
     FFileName = FWorkFile;
+    FModified = false;
     LoadTracked(FFileName);
+    // A working file this user may not replace (read-only, or in a folder that is) would fail every save:
+    // said now, before anything is changed, rather than at the first edit or at the end. A file not read
+    // whole is never written anyway, and the user has just heard so.
+    if (FIncompleteFile.empty() && !MayReplaceFile(FFileName))
+        MessageDlg(SJ("目次ファイル ") + FFileName +
+                       SJ(" には書き込めません（読み取り専用か、そのフォルダーに書き込めません）。"
+                          "追加・編集・削除した内容はメモリーにだけ残ります。「保存」で別のファイルに書き出せます。"),
+                   mtError, mbOKOnly);
 }
 
 void TFormIndex::LoadTracked(const std::string& File)
@@ -88,7 +97,8 @@ void TFormIndex::TellIncomplete(const std::string& File)
     // Said once, now, before anything is added, edited or deleted: from here on the working file is
     // kept without a further word, at each edit and at the end alike.
     FIncompleteFile = File;
-    MessageDlg(NotReadWhole(File) + SJ("追加・編集・削除しても、ファイル ") + FFileName + SJ(" には書き込みません。"),
+    FIncompleteWhy = NotReadWhole(File, FManager->LoadUnreadable());
+    MessageDlg(FIncompleteWhy + SJ("追加・編集・削除しても、ファイル ") + FFileName + SJ(" には書き込みません。"),
                mtError, mbOKOnly);
 }
 
@@ -101,6 +111,27 @@ void TFormIndex::SaveWorkFile()
     if (!FIncompleteFile.empty())
         return;
     FManager->SaveToFile(FFileName, false);
+    FModified = false;
+}
+
+bool TFormIndex::CloseEditing()
+{
+    if (FFileName.empty() || !FManager || FManager != FOwnedManager.get())
+        return true;
+    bool saved = false;
+    GuardEvent([&] {
+        SaveWorkFile();
+        saved = true;
+    });
+    // The error box has said why; what the failure costs is asked. Without changes nothing is lost.
+    if (!saved && FModified &&
+        MessageDlg(SJ("目次ファイル ") + FFileName +
+                       SJ(" に保存できませんでした。このまま終了すると、追加・削除・編集した内容は失われます。"
+                          "「いいえ」なら終了せず、「保存」で別のファイルに書き出せます。終了しますか？"),
+                   mtWarning, mbYesNo) != mrYes)
+        return false;
+    FEndSettled = true;
+    return true;
 }
 
 void TFormIndex::FormDblClick()
@@ -125,6 +156,7 @@ void TFormIndex::btnAddClick()
     TabControl->SetTabIndex(chosen);
     const std::string name = CurrentTabName();
     FManager->FindOrAddCategory(name)->AddEntry();
+    FModified = true;
     ShowLastPage(name);
 }
 
@@ -140,6 +172,7 @@ void TFormIndex::btnEditClick()
         return;
     auto editor = std::make_unique<TFormBoardMain>(this);
     editor->Edit(item);
+    FModified = true;
     ShowEntry(FBoards[static_cast<std::size_t>(FSelected)], item);
     SaveWorkFile();
 }
@@ -154,6 +187,7 @@ void TFormIndex::btnDeleteClick()
     if (!category || entry >= category->Count())
         return;
     category->Delete(entry);
+    FModified = true;
     if (entry >= category->Count())
         entry = entry - 1;
     ShowPage(name, PageOfEntry(name, entry));
@@ -166,8 +200,12 @@ void TFormIndex::btnOpenClick()
         return;
     // The working file gets this file's content from now on, when it was read whole.
     std::string file;
-    if (ChooseFile(false, file))
-        LoadTracked(file);
+    if (!ChooseFile(false, file))
+        return;
+    // A missing file leaves the index as it is; any other replaces it, also when it fails part-way.
+    if (FileExists(file))
+        FModified = true;
+    LoadTracked(file);
 }
 
 void TFormIndex::btnSaveClick()
@@ -178,7 +216,7 @@ void TFormIndex::btnSaveClick()
     if (!ChooseFile(true, file))
         return;
     if (!FIncompleteFile.empty() && SameFile(file, FIncompleteFile)) {
-        MessageDlg(NotWrittenMessage(FIncompleteFile, file), mtError, mbOKOnly);
+        MessageDlg(FIncompleteWhy + SJ("ファイル ") + file + SJ(" は書き込みません。"), mtError, mbOKOnly);
         return;
     }
     FManager->SaveToFile(file, false);

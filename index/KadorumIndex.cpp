@@ -2,8 +2,8 @@
 // window, so it works in its editing mode on "index.dat" beside the program: entries are added, their
 // sequences and regions edited in the sequence editor, deleted, and the index opened from and saved
 // to other index files. The index is written to "index.dat" after each edit of a sequence and when the
-// program ends, unless the file it was read from was not read whole (which the window says as it loads
-// the file).
+// window closes, unless the file it was read from was not read whole (which the window says as it loads
+// the file). When that last write fails, the window asks before it lets the changes go.
 #include "index/Index.h"
 #include "platform/core/Cp932.h"
 #include "platform/gui/Application.h"
@@ -25,8 +25,8 @@ int main(int argc, char** argv)
     SetApplicationMainForm(form.get());
     form->show();
     const int code = app.exec();
-    // The end of the editing mode: the index goes to "index.dat" while the application still runs, so
-    // a failure can still be shown.
+    // The window's closing has written the index to "index.dat", or the user let it go; the window is
+    // freed while the application still runs, so anything left to say can still be shown.
     form.reset();
     return code;
 }

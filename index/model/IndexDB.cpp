@@ -338,6 +338,7 @@ void TIndexManager::Clear()
     FByName.clear();
     FCategories->Clear();
     FLoadIncomplete = false;
+    FLoadUnreadable = false;
 }
 
 TIndexList* TIndexManager::CategoryAt(int Index) const
@@ -415,6 +416,7 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
     Clear();
     if (read == TReadResult::Failed) {
         FLoadIncomplete = true;
+        FLoadUnreadable = true;
         return;
     }
     if (text.empty())

@@ -153,6 +153,10 @@ public:
     // came from. Reset by Clear and by every load of an existing file; a load of a missing file leaves
     // it as it was.
     bool LoadIncomplete() const { return FLoadIncomplete; }
+    // True after a load that found the file but could not read it at all (no permission, a folder, an
+    // I/O error): the index is then empty and LoadIncomplete is set. Tells such a file from one whose
+    // reading stopped part-way. Reset as LoadIncomplete is.
+    bool LoadUnreadable() const { return FLoadUnreadable; }
 
     // The category names in order with their TIndexList objects. Categories are added only through
     // FindOrAddCategory, so the list is read-only here.
@@ -180,6 +184,7 @@ private:
     std::unique_ptr<TObjectStringList> FCategories;
     std::unordered_map<std::string, TIndexList*> FByName;   // folded name -> category
     bool FLoadIncomplete = false;
+    bool FLoadUnreadable = false;
 };
 
 // The "Board=" text of an entry: BoardStateString of Scratch after TMngMove::Replay of the whole of Moves

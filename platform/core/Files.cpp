@@ -264,6 +264,31 @@ bool DirectoryExists(const std::string& cp932Path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MayReplaceFileNative(const std::string& nativePath)
+{
+    // The same questions TAtomicFile asks before it writes, and the folder's rights, which its
+    // temporary file and the rename need.
+    std::string target = nativePath;
+    struct stat st {};
+    if (target.empty() || target.back() == '/' || (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+        return false;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(target.c_str(), resolved) != nullptr)
+            target = resolved;
+    }
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return false;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool MayReplaceFile(const std::string& cp932Path)
+{
+    return MayReplaceFileNative(NativePath(cp932Path));
+}
+
 std::string FOpenErrorMessage(const std::string& cp932Name) { return WithName("ファイル %s は開けません", cp932Name); }
 
 bool DeleteFile(const std::string& cp932Path)

@@ -106,6 +106,12 @@ bool FileExists(const std::string& cp932Path);
 // Whether a folder of that name exists (a link to one included).
 bool DirectoryExists(const std::string& cp932Path);
 
+// Whether TAtomicFile may put a new file in place of this one: the target (where a link points) is
+// missing or this process may write it, and this process may make and rename files in its folder.
+// Root may replace any file. Free space is not asked: a full disk still fails the write.
+bool MayReplaceFileNative(const std::string& nativePath);
+bool MayReplaceFile(const std::string& cp932Path);
+
 // Deletes the file; false when nothing was deleted (a missing file, or one this process may not write,
 // included).
 bool DeleteFile(const std::string& cp932Path);

@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 
 namespace {
@@ -39,6 +40,57 @@ QString QtFilter(const std::string& filter)
         out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return out.join(QStringLiteral(";;"));
+}
+
+struct TButtonMap {
+    TMsgDlgBtn flag;
+    QMessageBox::StandardButton button;
+    int result;
+};
+constexpr TButtonMap ButtonMap[] = {
+    {mbYes, QMessageBox::Yes, mrYes}, {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk}, {mbCancel, QMessageBox::Cancel, mrCancel},
+};
+
+// The text with places where a line may break added inside long runs that have none: after each path
+// separator and, where a stretch is still long, every LongRun characters. A long path has no space to
+// break at, and Qt's box, which breaks its text only where a line may break (between words, between
+// Japanese characters), let such a run stretch the box past the screen and cut it off at the right edge.
+// The places are zero-width spaces, so the text reads as it was; short words and the text's own line
+// ends are left alone.
+QString WithLineBreakPlaces(const QString& Text)
+{
+    constexpr qsizetype LongRun = 24;
+    const QChar place(0x200B);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, Text);
+    QString out;
+    out.reserve(Text.size() + Text.size() / 8);
+    for (qsizetype start = 0; start < Text.size();) {
+        // One run: from a place where a line may break to the next.
+        lines.setPosition(start);
+        qsizetype end = lines.toNextBoundary();
+        if (end <= start || end > Text.size())
+            end = Text.size();
+        const QStringView run = QStringView(Text).mid(start, end - start);
+        start = end;
+        if (run.size() <= LongRun) {
+            out += run;
+            continue;
+        }
+        qsizetype sinceBreak = 0;
+        for (qsizetype k = 0; k < run.size(); ++k) {
+            out += run[k];
+            ++sinceBreak;
+            if (k + 1 == run.size() || run[k + 1].isLowSurrogate())
+                continue;
+            const bool separator = run[k] == QLatin1Char('/') || run[k] == QLatin1Char('\\');
+            if ((separator && sinceBreak > 1) || sinceBreak >= LongRun) {
+                out += place;
+                sinceBreak = 0;
+            }
+        }
+    }
+    return out;
 }
 
 class QtDialogs : public IDialogHandler {
@@ -69,31 +121,10 @@ public:
 private:
     static TDialogAnswer Message(const TDialogRequest& r)
     {
-        QMessageBox box(ParentWindow());
-        box.setTextFormat(Qt::PlainText);
-        box.setWindowTitle(Cp932ToQString(r.Caption));
-        box.setText(Cp932ToQString(r.Text));
-        switch (r.Type) {
-        case mtWarning: box.setIcon(QMessageBox::Warning); break;
-        case mtError: box.setIcon(QMessageBox::Critical); break;
-        case mtInformation: box.setIcon(QMessageBox::Information); break;
-        case mtConfirmation: box.setIcon(QMessageBox::Question); break;
-        case mtCustom: box.setIcon(QMessageBox::NoIcon); break;
-        }
-        struct { TMsgDlgBtn flag; QMessageBox::StandardButton button; int result; } map[] = {
-            {mbYes, QMessageBox::Yes, mrYes}, {mbNo, QMessageBox::No, mrNo},
-            {mbOK, QMessageBox::Ok, mrOk}, {mbCancel, QMessageBox::Cancel, mrCancel},
-        };
-        QMessageBox::StandardButtons buttons;
-        for (const auto& m : map)
-            if (r.Buttons & m.flag)
-                buttons |= m.button;
-        if (!buttons)
-            buttons = QMessageBox::Ok;
-        box.setStandardButtons(buttons);
-        box.exec();
-        const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
-        for (const auto& m : map)
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(r, ParentWindow());
+        box->exec();
+        const QMessageBox::StandardButton pressed = box->standardButton(box->clickedButton());
+        for (const auto& m : ButtonMap)
             if (pressed == m.button)
                 return {m.result, {}};
         return {(r.Buttons & mbCancel) ? mrCancel : (r.Buttons & mbNo) ? mrNo : mrOk, {}};
@@ -152,6 +183,29 @@ bool FileDialog(TDialogKind kind, const TFileDialogOptions& o, std::string& file
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const TDialogRequest& r, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(Cp932ToQString(r.Caption));
+    switch (r.Type) {
+    case mtWarning: box->setIcon(QMessageBox::Warning); break;
+    case mtError: box->setIcon(QMessageBox::Critical); break;
+    case mtInformation: box->setIcon(QMessageBox::Information); break;
+    case mtConfirmation: box->setIcon(QMessageBox::Question); break;
+    case mtCustom: box->setIcon(QMessageBox::NoIcon); break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (const auto& m : ButtonMap)
+        if (r.Buttons & m.flag)
+            buttons |= m.button;
+    if (!buttons)
+        buttons = QMessageBox::Ok;
+    box->setStandardButtons(buttons);
+    box->setText(WithLineBreakPlaces(Cp932ToQString(r.Text)));
+    return box;
+}
 
 IDialogHandler& DialogHandler() { return Slot::Current(); }
 

@@ -6,6 +6,7 @@
 // blocks on a box).
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct TDialogAnswer {
                                           // Value
 };
 
+class QMessageBox;
+class QWidget;
+
 class IDialogHandler {
 public:
     virtual ~IDialogHandler() = default;
@@ -52,6 +56,11 @@ public:
 // The handler in use, and installing another one (nullptr restores the Qt dialogs); returns the previous.
 IDialogHandler& DialogHandler();
 IDialogHandler* SetDialogHandler(IDialogHandler* handler);
+
+// The box the Qt dialogs show for a Message or Error request, set up but not shown: its icon, buttons,
+// caption and text, the text broken into lines that fit the screen (a long path included). Tests lay it
+// out to see that it shows its whole text.
+std::unique_ptr<QMessageBox> MakeMessageBox(const TDialogRequest& request, QWidget* parent = nullptr);
 
 // The application's title, the caption of plain boxes and of the default error box.
 void SetApplicationTitle(const std::string& cp932Title);

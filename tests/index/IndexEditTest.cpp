@@ -12,19 +12,25 @@
 #include "platform/gui/Edits.h"
 #include "platform/gui/Mouse.h"
 #include "support/Unprivileged.h"
+#include "support/WholeBoxText.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace indextest;
 
@@ -39,6 +45,12 @@ std::string ReadFile(const std::string& path)
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     WriteFileAtomicNative(path, bytes);
+}
+
+// A text of the program (code page 932) in UTF-8, for failure messages a reader can read.
+std::string U8(const std::string& cp932)
+{
+    return Cp932ToQString(cp932).toStdString();
 }
 
 // The client pixel of a board point on a zoomed variant board.
@@ -56,16 +68,50 @@ struct IndexEdit : ::testing::Test {
     std::string work;
     std::unique_ptr<TFormIndex> form;
 
+    // Every message and error box is also laid out for real, as the Qt dialogs would show it: what one
+    // would cut off of its text is gathered here.
+    std::string cutOff;
+    int laidOut = 0;
+
     void SetUp() override
     {
         ResetSkin2();
         work = tmp.path().toStdString() + "/index.dat";
+        boxes.OnRequest = [this](const TDialogRequest& r) {
+            if (r.Kind != TDialogKind::Message && r.Kind != TDialogKind::Error)
+                return;
+            const std::unique_ptr<QMessageBox> box = MakeMessageBox(r, form.get());
+            box->show();
+            (void)QTest::qWaitForWindowExposed(box.get());
+            const std::string cut = boxtest::WhatTheBoxCutsOff(box.get(), Cp932ToQString(r.Text));
+            if (!cut.empty())
+                cutOff += "the box \"" + U8(r.Text) + "\": " + cut;
+            ++laidOut;
+        };
     }
     void TearDown() override
     {
         form.reset();
         SetApplicationMainForm(nullptr);
         ResetSkin2();
+        EXPECT_EQ(cutOff, "");
+    }
+    // What the boxes said, one line each, in UTF-8: "error box: " (the default error box), "box: " (a box
+    // with OK), "question: " (a box with yes and no), "input: " (its caption), "open dialog", "save dialog".
+    std::string Said() const
+    {
+        std::string said;
+        for (const TDialogRequest& r : boxes.Requests) {
+            switch (r.Kind) {
+            case TDialogKind::Error: said += "error box: " + U8(r.Text); break;
+            case TDialogKind::Message: said += (r.Buttons == mbYesNo ? "question: " : "box: ") + U8(r.Text); break;
+            case TDialogKind::Input: said += "input: " + U8(r.Caption); break;
+            case TDialogKind::OpenFile: said += "open dialog"; break;
+            case TDialogKind::SaveFile: said += "save dialog"; break;
+            }
+            said += "\n";
+        }
+        return said;
     }
     // The window as the program's main window, shown (which loads the working file).
     void Start()
@@ -325,9 +371,9 @@ TEST_F(IndexEdit, AnIncompleteOpenedFileIsToldOfAtOnce)
     EXPECT_EQ(boxes.Requests.size(), 3u);
 }
 
-// A working file the user may not write, in a folder where a new file could take its place: the save
-// after an edit and the one at the end of the mode both fail as a file that cannot be created, in the
-// default error box, and the file stays as it was.
+// A working file the user may not write, in a folder where a new file could take its place: the load says
+// so, the save after an edit and the one at the end of the mode both fail as a file that cannot be
+// created, in the default error box, and the file stays as it was.
 TEST_F(IndexEdit, AReadOnlyWorkingFileIsNotReplaced)
 {
     const std::string text = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n";
@@ -345,17 +391,334 @@ TEST_F(IndexEdit, AReadOnlyWorkingFileIsNotReplaced)
         QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
         const bool edited = form->Board(1)->Cells().GetCell(15, 3).Stone != 0;
         form.reset();
-        std::string boxTexts = edited ? "edited\n" : "not edited\n";
-        for (const TDialogRequest& r : boxes.Requests)
-            boxTexts += (r.Kind == TDialogKind::Error ? "error box: " : "other box: ") + r.Text + "\n";
-        return boxTexts;
+        return (edited ? "edited\n" : "not edited\n") + Said();
     });
-    const std::string createError = "error box: " + SJ("ファイル ") + work + SJ(" を作成できません") + "\n";
-    EXPECT_EQ(shown, "edited\n" + createError + createError);
+    const std::string createError = "error box: ファイル " + work + " を作成できません\n";
+    EXPECT_EQ(shown, "edited\nbox: 目次ファイル " + work +
+                         " には書き込めません（読み取り専用か、そのフォルダーに書き込めません）。追加・編集・削除した内容は"
+                         "メモリーにだけ残ります。「保存」で別のファイルに書き出せます。\n" +
+                         createError + createError);
     EXPECT_EQ(before.Bytes, text);
     EXPECT_EQ(before.Mode, 0444u);
     EXPECT_EQ(FileStateOf(work), before);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"index.dat"});
+}
+
+namespace {
+
+// While Full, writes fail as on a full disk once a file holds 8 bytes: the file size limit of the
+// process, whose signal is ignored, makes write() fail (with EFBIG rather than ENOSPC) for every file.
+class TFullDisk {
+public:
+    TFullDisk()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~TFullDisk()
+    {
+        Fill(false);
+        std::signal(SIGXFSZ, FOldSignal);
+    }
+    TFullDisk(const TFullDisk&) = delete;
+    TFullDisk& operator=(const TFullDisk&) = delete;
+    void Fill(bool Full)
+    {
+        struct rlimit limit = FOld;
+        if (Full)
+            limit.rlim_cur = 8;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+
+private:
+    struct rlimit FOld {};
+    void (*FOldSignal)(int) = SIG_DFL;
+};
+
+const std::string OneEntry = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n";
+
+std::string NotWritableBox(const std::string& file)
+{
+    return "box: 目次ファイル " + file +
+           " には書き込めません（読み取り専用か、そのフォルダーに書き込めません）。追加・編集・削除した内容はメモリーにだけ"
+           "残ります。「保存」で別のファイルに書き出せます。\n";
+}
+
+std::string QuitQuestion(const std::string& file)
+{
+    return "question: 目次ファイル " + file +
+           " に保存できませんでした。このまま終了すると、追加・削除・編集した内容は失われます。「いいえ」なら終了せず、"
+           "「保存」で別のファイルに書き出せます。終了しますか？\n";
+}
+
+std::string CreateErrorBox(const std::string& file)
+{
+    return "error box: ファイル " + file + " を作成できません\n";
+}
+
+} // namespace
+
+// The save as the window closes fails: a read-only working file, a folder the user may not write, a
+// disk that fills up. The error box says why, then a question names the file and what quitting loses.
+// "いいえ" keeps the window open with the index in memory, and "保存" writes it to another file (on
+// another disk); "はい" closes the window. The working file stays as it was, byte for byte, and freeing
+// the window writes nothing more.
+TEST_F(IndexEdit, ASaveThatFailsAsTheWindowClosesAsksBeforeTheChangesAreLost)
+{
+    const std::string changed = "[A]\r\n9,1,19,11\r\n\r\nBoard=,\r\n";   // an entry added, the old one deleted
+    const std::string folder = tmp.path().toStdString();
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("copies"));
+    ASSERT_TRUE(OpenFolderToOthers(folder + "/copies", true));
+    const std::string copy = folder + "/copies/copy.idx";
+    struct Case {
+        const char* what;
+        mode_t fileMode, folderMode;
+        bool fullDisk;
+        std::string told;    // at the load
+        std::string error;   // the failed save
+    };
+    const Case cases[] = {
+        {"a read-only file", 0444, 0777, false, NotWritableBox(work), CreateErrorBox(work)},
+        {"a folder the user may not write", 0666, 0755, false, NotWritableBox(work), CreateErrorBox(work)},
+        {"a disk that fills up", 0666, 0777, true, "", "error box: ストリームへの書き込みエラー\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(work, OneEntry);
+        ASSERT_EQ(::chmod(work.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const TFileState before = FileStateOf(work);
+        boxes.Requests.clear();
+        TFullDisk disk;
+        const std::string said = AsUnprivileged([&] {
+            Start();
+            // An entry added to "A", the one read deleted.
+            OnNextModal<TFormNewName>([&](TFormNewName* d) { Click(d->BitBtn1); });
+            Click(form->btnAdd);
+            Click(form->Board(1));
+            Click(form->btnDelete);
+            EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), 1);
+
+            disk.Fill(c.fullDisk);
+            boxes.Answer(mrOk);   // the error box
+            boxes.Answer(mrNo);   // the question
+            form->close();
+            EXPECT_TRUE(form->isVisible()) << "the window closed on \"いいえ\"";
+            EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), 1);
+            EXPECT_EQ(ShownBoards(*form), (std::vector<int>{1}));
+
+            disk.Fill(false);
+            boxes.Answer(mrOk, copy);
+            Click(form->btnSave);
+
+            disk.Fill(c.fullDisk);
+            boxes.Answer(mrOk);
+            boxes.Answer(mrYes);
+            form->close();
+            EXPECT_FALSE(form->isVisible()) << "the window stayed open on \"はい\"";
+            disk.Fill(false);
+            form.reset();
+            SetApplicationMainForm(nullptr);
+            return Said();
+        });
+        EXPECT_EQ(said, c.told + c.error + QuitQuestion(work) + "save dialog\n" + c.error + QuitQuestion(work));
+        EXPECT_EQ(ReadFile(copy), changed);
+        EXPECT_EQ(FileStateOf(work), before);
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{"copies", "index.dat"}));
+        ::unlink(copy.c_str());
+        ::unlink(work.c_str());
+    }
+}
+
+// Without changes the working file lacks, a failed save as the window closes loses nothing: the error
+// box, and the window closes as it always has. A save that succeeds closes it without a word.
+TEST_F(IndexEdit, ASaveAsTheWindowClosesWithNothingToLoseClosesIt)
+{
+    const std::string folder = tmp.path().toStdString();
+    ASSERT_TRUE(OpenFolderToOthers(folder, true));
+    const std::string added = OneEntry + "[A]\r\n9,1,19,11\r\n\r\nBoard=,\r\n";
+
+    // A save that succeeds.
+    WriteFile(work, OneEntry);
+    Start();
+    OnNextModal<TFormNewName>([&](TFormNewName* d) { Click(d->BitBtn1); });
+    Click(form->btnAdd);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ReadFile(work), added);
+    form.reset();
+    EXPECT_EQ(ReadFile(work), added);
+    EXPECT_EQ(Said(), "");
+
+    // A read-only file and an index never changed.
+    WriteFile(work, OneEntry);
+    ASSERT_EQ(::chmod(work.c_str(), 0444), 0);
+    TFileState before = FileStateOf(work);
+    std::string said = AsUnprivileged([&] {
+        Start();
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+        form.reset();
+        return Said();
+    });
+    EXPECT_EQ(said, NotWritableBox(work) + CreateErrorBox(work));
+    EXPECT_EQ(FileStateOf(work), before);
+
+    // An edit of a sequence written at once, then a disk that fills up: nothing left to lose.
+    ::unlink(work.c_str());
+    WriteFile(work, OneEntry);
+    boxes.Requests.clear();
+    TFullDisk disk;
+    Start();
+    OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+        ClickPoint(e->GoBoard, 17, 3);   // a white set-up stone
+        Click(e->Button2);
+    });
+    QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
+    const std::string edited = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,QC\r\nQC,W1,0,0\r\nPD,B1,1,0\r\n";
+    EXPECT_EQ(ReadFile(work), edited);
+    before = FileStateOf(work);
+    disk.Fill(true);
+    form->close();
+    disk.Fill(false);
+    EXPECT_FALSE(form->isVisible());
+    form.reset();
+    EXPECT_EQ(Said(), "error box: ストリームへの書き込みエラー\n");
+    EXPECT_EQ(FileStateOf(work), before);
+}
+
+// A working file this user may not replace is told of once, as it is loaded, by its name, before
+// anything is changed: a read-only file, one in a folder the user may not write, and no file in such a
+// folder. A file not read whole is told of as such, in one box. Root may write any file: no word.
+TEST_F(IndexEdit, AWorkingFileTheUserMayNotReplaceIsToldOfAtTheLoad)
+{
+    const std::string folder = tmp.path().toStdString();
+    const std::string incomplete = OneEntry + "ZZ,W1,2,0\r\n";
+    struct Case {
+        const char* what;
+        std::string text;   // empty: no file
+        mode_t fileMode, folderMode;
+        std::string told;
+        int tabs;
+    };
+    const Case cases[] = {
+        {"a read-only file", OneEntry, 0444, 0777, NotWritableBox(work), 1},
+        {"a folder the user may not write", OneEntry, 0666, 0755, NotWritableBox(work), 1},
+        {"no file, in a folder the user may not write", "", 0, 0755, NotWritableBox(work), 0},
+        {"a read-only file not read whole", incomplete, 0444, 0777,
+         "box: 目次ファイル " + work + " を最後まで読めませんでした。追加・編集・削除しても、ファイル " + work +
+             " には書き込みません。\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.text.empty()) {
+            WriteFile(work, c.text);
+            ASSERT_EQ(::chmod(work.c_str(), c.fileMode), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const TFileState before = FileStateOf(work);
+        boxes.Requests.clear();
+        const std::string said = AsUnprivileged([&] {
+            Start();
+            const std::string atLoad = Said();
+            EXPECT_EQ(form->TabControl->TabCount(), c.tabs);
+            form.reset();
+            SetApplicationMainForm(nullptr);
+            return atLoad;
+        });
+        EXPECT_EQ(said, c.told);
+        EXPECT_EQ(FileStateOf(work), before);
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+        ::unlink(work.c_str());
+    }
+
+    if (::geteuid() == 0) {
+        WriteFile(work, OneEntry);
+        ASSERT_EQ(::chmod(work.c_str(), 0444), 0);
+        boxes.Requests.clear();
+        Start();
+        OnNextModal<TFormNewName>([&](TFormNewName* d) { Click(d->BitBtn1); });
+        Click(form->btnAdd);
+        form->close();
+        EXPECT_EQ(Said(), "");
+        EXPECT_EQ(ReadFile(work), OneEntry + "[A]\r\n9,1,19,11\r\n\r\nBoard=,\r\n");
+    }
+}
+
+// A working file the user may not read at all (mode 000) is told of as a file that could not be read,
+// not as one read part of the way; it is never written.
+TEST_F(IndexEdit, AWorkingFileThatCannotBeReadIsToldOfAsSuch)
+{
+    WriteFile(work, OneEntry);
+    ASSERT_EQ(::chmod(work.c_str(), 0), 0);
+    ASSERT_TRUE(OpenFolderToOthers(tmp.path().toStdString(), true));
+    const TFileState before = FileStateOf(work);
+    const std::string said = AsUnprivileged([&] {
+        Start();
+        EXPECT_EQ(form->TabControl->TabCount(), 0);
+        boxes.Answer(mrOk, "C");
+        OnNextModal<TFormNewName>([&](TFormNewName* d) {
+            Click(d->Button1);
+            Click(d->BitBtn1);
+        });
+        Click(form->btnAdd);
+        boxes.Answer(mrOk, work);
+        Click(form->btnSave);
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+        form.reset();
+        return Said();
+    });
+    const std::string why = "目次ファイル " + work + " を読めませんでした。";
+    EXPECT_EQ(said, "box: " + why + "追加・編集・削除しても、ファイル " + work + " には書き込みません。\n" +
+                        "input: 新しい分類名\nsave dialog\nbox: " + why + "ファイル " + work + " は書き込みません。\n");
+    EXPECT_EQ(FileStateOf(work), before);
+}
+
+// Beside a path of about 260 characters (one folder name of 130), every box of the window shows its
+// whole text, inside the screen: the working file told of at the load, the failed save, the question
+// before quitting, a file opened that was not read whole and "保存" refused over it. Each box is laid
+// out as the Qt dialogs show it (the fixture checks them all).
+TEST_F(IndexEdit, EveryBoxShowsItsWholeTextBesideALongPath)
+{
+    const QString longFolder = tmp.path() + "/" + QString(130, QLatin1Char('f')) + "/" + QString(100, QLatin1Char('g'));
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    work = longFolder.toStdString() + "/index.dat";
+    ASSERT_GE(work.size(), 260u);
+    for (QString f = longFolder; f.size() > tmp.path().size(); f = QFileInfo(f).path())
+        ASSERT_TRUE(OpenFolderToOthers(f.toStdString(), false));
+    ASSERT_TRUE(OpenFolderToOthers(tmp.path().toStdString(), false));
+    WriteFile(work, OneEntry);
+    ASSERT_EQ(::chmod(work.c_str(), 0444), 0);
+    const std::string cut = longFolder.toStdString() + "/cut.idx";
+    WriteFile(cut, OneEntry + "[B]\r\n9,1,19,11\r\n");
+    const TFileState before = FileStateOf(work);
+
+    const std::string said = AsUnprivileged([&] {
+        Start();
+        OnNextModal<TFormNewName>([&](TFormNewName* d) { Click(d->BitBtn1); });
+        Click(form->btnAdd);
+        boxes.Answer(mrOk);
+        boxes.Answer(mrNo);
+        form->close();
+        boxes.Answer(mrOk, cut);
+        Click(form->btnOpen);
+        boxes.Answer(mrOk, cut);
+        Click(form->btnSave);
+        form->close();
+        form.reset();
+        return Said();
+    });
+    const std::string stopped = "目次ファイル " + cut + " を最後まで読めませんでした。";
+    EXPECT_EQ(said, NotWritableBox(work) + CreateErrorBox(work) + QuitQuestion(work) + "open dialog\n" +
+                        "error box: リストのインデックスが範囲を超えています (0)\n" + "box: " + stopped +
+                        "追加・編集・削除しても、ファイル " + work + " には書き込みません。\nsave dialog\nbox: " + stopped +
+                        "ファイル " + cut + " は書き込みません。\n");
+    EXPECT_EQ(laidOut, 6);
+    EXPECT_EQ(FileStateOf(work), before);
 }
 
 TEST_F(IndexEdit, EditWithoutAnEntryAndDeleteOfTheLastEntries)

@@ -2,6 +2,7 @@
 #include "platform/core/Exception.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"
+#include "support/WholeBoxText.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -262,5 +263,52 @@ TEST(Dialogs, QtsOwnBoxesAndDialogsSpeakJapanese)
         EXPECT_FALSE(save ? SaveFileDialog(options, name) : OpenFileDialog(options, name));
         EXPECT_EQ(texts, sorted({save ? jp("保存(&S)") : jp("開く(&O)"), jp("キャンセル")})) << save;
         EXPECT_TRUE(labels.contains(jp("ファイル名(&N):")) || labels.contains(jp("ファイル名:"))) << labels.join('|').toStdString();
+    }
+}
+
+// A box shows the whole of a long text inside the screen: a path of 260 characters, one folder name of
+// 130 among them, has no space to break at, and would stretch the box past the screen's edge. The lines
+// the text has of its own stay, and a short text is shown as it is.
+TEST(Dialogs, ABoxShowsAWholeLongTextInsideTheScreen)
+{
+    const std::string folder(130, 'f');
+    const std::string path = "/home/user/" + folder + "/" + std::string(100, 'g') + "/kadorum/index.dat";
+    ASSERT_GE(path.size(), 260u);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool error;   // the default error box, else a question
+    } cases[] = {
+        {"a sentence around a long path", SJ("目次ファイル ") + path + SJ(" を最後まで読めませんでした。追加・編集・削除しても書き込みません。"), false},
+        {"the error box with a long path", SJ("ファイル ") + path + SJ(" を作成できません"), true},
+        {"lines of its own, one long", SJ("一行目") + "\n" + path + "\n" + SJ("三行目"), false},
+        {"a long text of words", [] {
+             std::string t;
+             for (int i = 0; i < 60; ++i)
+                 t += "word ";
+             return t;
+         }(), false},
+        {"one word of 300 letters", std::string(300, 'x'), false},
+        {"a short text", SJ("削除しますか"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = Cp932ToQString(c.text);
+        std::string cut = "the box never came";
+        QString label;
+        AnswerModalBox<QMessageBox>([&](QMessageBox* box) {
+            cut = boxtest::WhatTheBoxCutsOff(box, text);
+            if (auto* l = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                label = l->text();
+            box->button(c.error ? QMessageBox::Ok : QMessageBox::Yes)->click();
+        });
+        if (c.error)
+            ShowErrorBox(c.text);
+        else
+            EXPECT_EQ(MessageDlg(c.text, mtConfirmation, mbYesNo), mrYes);
+        EXPECT_EQ(cut, "");
+        if (text.size() < 40) {
+            EXPECT_EQ(label, text);   // nothing added to a short text
+        }
     }
 }

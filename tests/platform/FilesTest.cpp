@@ -275,6 +275,36 @@ TEST_F(FilesTest, AReadOnlyFileIsNotDeleted)
     EXPECT_EQ(Entries(), QStringList{"ro.txt"});
 }
 
+// Whether a write may replace a file is told before writing, by the rules the write follows: the file's
+// own mode (through a link too), and the rights on its folder, for a new file as well. Root may replace
+// any file; nothing is replaced in a folder.
+TEST_F(FilesTest, TellsWhetherAFileMayBeReplaced)
+{
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("rw"));
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("ro"));
+    for (const char* name : {"rw/ro.txt", "rw/rw.txt", "ro/rw.txt"})
+        WriteFileAtomicNative(Native(name), "x");
+    ASSERT_EQ(::chmod(Native("rw/ro.txt").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(Native("rw/rw.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(Native("ro/rw.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink(Native("rw/ro.txt").c_str(), Native("rw/link.txt").c_str()), 0);
+    ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), false));
+    ASSERT_TRUE(OpenFolderToOthers(Native("rw"), true));
+    ASSERT_TRUE(OpenFolderToOthers(Native("ro"), false));
+    const char* const names[] = {"rw/rw.txt", "rw/new.txt", "rw/ro.txt", "rw/link.txt", "ro/rw.txt", "ro/new.txt", "rw"};
+    const auto ask = [&] {
+        std::string result;
+        for (const char* name : names)
+            result += std::string(name) + (MayReplaceFileNative(Native(name)) ? " yes " : " no ");
+        return result;
+    };
+    EXPECT_EQ(AsUnprivileged(ask), "rw/rw.txt yes rw/new.txt yes rw/ro.txt no rw/link.txt no ro/rw.txt no ro/new.txt no rw no ");
+    EXPECT_TRUE(MayReplaceFile(QStringToCp932(FDir.path()) + "\\RW\\RW.TXT"));
+    if (::geteuid() == 0) {
+        EXPECT_EQ(ask(), "rw/rw.txt yes rw/new.txt yes rw/ro.txt yes rw/link.txt yes ro/rw.txt yes ro/new.txt yes rw no ");
+    }
+}
+
 TEST_F(FilesTest, AppendsAndTellsWhetherAFileExists)
 {
     const std::string path = QStringToCp932(FDir.path()) + "/log.txt";

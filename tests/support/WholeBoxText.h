@@ -1,0 +1,61 @@
+#pragma once
+// Whether a message box, shown and laid out, lets its whole text be read: every character of the text
+// is in its label, the label has the room its text needs, and the box stands inside the screen.
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QString>
+#include <sstream>
+#include <string>
+
+namespace boxtest {
+
+inline std::string Utf8(const QString& s)
+{
+    return s.toStdString();
+}
+
+inline std::string Describe(const QRect& r)
+{
+    std::ostringstream os;
+    os << r.width() << "x" << r.height() << " at (" << r.x() << ", " << r.y() << ")";
+    return os.str();
+}
+
+// The text of a box's label as it reads: without the zero-width spaces that mark where a line may
+// break.
+inline QString AsItReads(const QString& Text)
+{
+    QString read = Text;
+    read.remove(QChar(0x200B));
+    return read;
+}
+
+// Empty when the box shows all of Text (UTF-16, as the box was given it); otherwise what it cuts off,
+// readably. Places where a line may break may be added to the text, nothing else.
+inline std::string WhatTheBoxCutsOff(QMessageBox* Box, const QString& Text)
+{
+    QApplication::processEvents();
+    auto* label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr)
+        return "the box has no text label";
+    std::string wrong;
+    if (AsItReads(label->text()) != Text)
+        wrong += "the label shows \"" + Utf8(label->text()) + "\" instead of \"" + Utf8(Text) + "\"\n";
+    // The room the label's text needs, at the width it has.
+    const QSize need(label->minimumSizeHint().width(),
+                     label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height());
+    if (need.width() > label->width() || need.height() > label->height())
+        wrong += "the label is " + Describe(label->geometry()) + " but its text needs " + std::to_string(need.width()) +
+                 "x" + std::to_string(need.height()) + "\n";
+    const QRect inBox(label->mapTo(Box, QPoint(0, 0)), label->size());
+    if (!Box->rect().contains(inBox))
+        wrong += "the label, " + Describe(inBox) + ", reaches out of the box, " + Describe(Box->rect()) + "\n";
+    const QRect screen = Box->screen()->availableGeometry();
+    if (!screen.contains(Box->frameGeometry()))
+        wrong += "the box, " + Describe(Box->frameGeometry()) + ", reaches out of the screen, " + Describe(screen) + "\n";
+    return wrong;
+}
+
+} // namespace boxtest
