@@ -19,8 +19,8 @@ namespace {
 // Buffer sizes asked for every client's socket (the system doubles them for its own bookkeeping). Left
 // to itself the system grows a connection's send buffer to megabytes, which a client that never reads
 // fills with answers, and keeps a client's requests in a receive buffer of its own size while the
-// server reads no more of them. Requests are short, and loopback or a network path carries the answers
-// at full speed to a client that reads with this much of them on the way.
+// server reads no more of them. Requests are short; this much of the answers on their way keeps them
+// flowing at full speed to a client that reads, over loopback and a local network.
 constexpr int kReceiveBuffer = 16 * 1024;
 constexpr int kSendBuffer = 128 * 1024;
 
