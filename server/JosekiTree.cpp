@@ -2,6 +2,7 @@
 
 #include "board/model/MngMove.h"
 #include "common/ArgEx.h"
+#include "common/LineProtocol.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/Files.h"
 #include "server/Sgf.h"
@@ -173,6 +174,7 @@ void TJosekiTree::LoadFromSgf(const std::string& sgfText)
 {
     std::vector<TSgfNode> sgf = ParseSgf(sgfText);
     FNodes.assign(sgf.size(), TJosekiNode());
+    FAnswers.clear();
     FStonePool.clear();
     FSlots.clear();
     FWarnings.clear();
@@ -327,6 +329,16 @@ void TJosekiTree::LoadFromSgf(const std::string& sgfText)
         if (c > MaxListEntries || m > MaxListEntries || e > MaxListEntries || 10 + 4 * c + 3 * m + 2 * e > MaxAnswerLines)
             FWarnings.push_back("node " + std::to_string(n.Id) + ": lists too long for one answer; they are cut");
     }
+
+    FAnswers.reserve(FNodes.size());
+    for (const TJosekiNode& n : FNodes)
+        FAnswers.push_back(FrameFields(NodeAnswer(n.Id)));
+}
+
+const std::string& TJosekiTree::FramedNodeAnswer(int id) const
+{
+    static const std::string none;
+    return id >= 1 && id <= static_cast<int>(FAnswers.size()) ? FAnswers[id - 1] : none;
 }
 
 bool TJosekiTree::SameStones(const TJosekiNode& n, const TStoneCodes& stones) const

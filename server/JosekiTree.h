@@ -83,12 +83,17 @@ public:
     // The items of the node answer (without the "+"/"-" framing), starting with "NOERROR" and
     // "GETTACTICSNODE"; lists cut so that no list exceeds 100 entries and the answer 255 lines.
     std::vector<std::string> NodeAnswer(int id) const;
+    // The node answer framed as it is sent; empty for an id outside 1..Count(). Every answer is framed
+    // once, when the tree is loaded: a node request then costs the server a copy, so that it keeps up
+    // with a client that reads although little of the answers may wait ahead of it.
+    const std::string& FramedNodeAnswer(int id) const;
 
     // Remarks collected while loading (skipped labels, children without a move, cut lists).
     const std::vector<std::string>& Warnings() const { return FWarnings; }
 
 private:
     std::vector<TJosekiNode> FNodes;               // index = id - 1
+    std::vector<std::string> FAnswers;             // framed node answers, index = id - 1
     std::vector<std::uint16_t> FStonePool;
     // Open-addressing hash table of node ids keyed by the position hash (0 = empty slot); its size is
     // a power of two at least twice the node count, so a look-up touches one or two slots.

@@ -5,14 +5,31 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+// Buffer sizes asked for every client's socket (the system doubles them for its own bookkeeping). Left
+// to itself the system grows a connection's send buffer to megabytes, which a client that never reads
+// fills with answers, and keeps a client's requests in a receive buffer of its own size while the
+// server reads no more of them. Requests are short; this much of the answers on their way keeps them
+// flowing at full speed to a client that reads, over loopback and a local network.
+constexpr int kReceiveBuffer = 16 * 1024;
+constexpr int kSendBuffer = 128 * 1024;
+
+// The answer bytes the socket holds that it has not yet sent (0 where the system does not tell).
+std::size_t SocketUnsent(int fd)
+{
+    int n = 0;
+    return ::ioctl(fd, SIOCOUTQNSD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
+}
 
 std::string PeerName(const sockaddr_storage& ss)
 {
@@ -86,6 +103,10 @@ void TJosekiServer::Listen(const std::string& bindAddress, int port)
     }
     int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    // Set before listening, so accepted sockets have them from their first byte on (the receive window
+    // is agreed on at the handshake) and the system never grows them.
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
     if (::bind(fd, res->ai_addr, res->ai_addrlen) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         int err = errno;
         ::freeaddrinfo(res);
@@ -182,9 +203,10 @@ void TJosekiServer::Run()
         std::size_t firstClient = fds.size();
         for (auto& [id, c] : FClients) {
             short ev = 0;
-            // A client whose answers wait unsent is not read from until it takes them and what it sent
-            // before is answered: what it sends meanwhile stays with its socket, so the server holds
-            // little for it however much it asks.
+            // A client whose answers wait unsent, in the server or in its socket, is not read from until
+            // it takes them and what it sent before is answered: what it sends meanwhile stays with the
+            // small receive buffer of its socket and then with the client, so the server holds little for
+            // it however much it asks.
             if (!c.ReadClosed && !c.Session->Waiting() && !c.Session->Held())
                 ev |= POLLIN;
             if (c.Session->Unsent() > 0 || c.Session->Held())
@@ -203,6 +225,12 @@ void TJosekiServer::Run()
             Log(std::string("poll: ") + std::strerror(errno));
             break;
         }
+        // The clients that are ready share this round's answers equally: a round over many clients that
+        // ask much stays short, and a client that asks little waits no longer than that for its answer.
+        std::size_t ready = 0;
+        for (std::size_t i = firstClient; i < fds.size(); ++i)
+            ready += fds[i].revents != 0;
+        FTurnShare = FConfig.RoundOutput / std::max<std::size_t>(ready, 1);
         if (fds[0].revents) {
             char buf[256];
             while (::read(FWakeRead, buf, sizeof buf) > 0) {
@@ -216,6 +244,7 @@ void TJosekiServer::Run()
             if (it == FClients.end() || !fds[i].revents)
                 continue;
             TClient& c = it->second;
+            c.Session->TurnShare = FTurnShare;
             if (fds[i].revents & POLLERR) {
                 Close(c.Id, "connection error");
                 continue;
@@ -277,6 +306,12 @@ void TJosekiServer::Accept()
         // otherwise wait for its delayed acknowledgement before the last answer of a burst.
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // The socket takes answers only while less than this much of what it holds is unsent, and poll
+        // reports it writable only once less than half of that is: a client held back for what its
+        // socket holds unsent wakes the server when it has taken most of it, and not at every byte it
+        // takes. A socket reported writable thus never holds the whole bound unsent.
+        int lowWater = static_cast<int>(std::clamp<std::size_t>(FConfig.MaxUnsentOutput / 2, 1, 1 << 30));
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &lowWater, sizeof lowWater);
         if (FAcceptFailing)
             Log("accepting again");
         FAcceptFailing = false;
@@ -370,11 +405,11 @@ void TJosekiServer::WriteTo(TClient& c)
         return;
     TSession& s = *c.Session;
     if (s.Held()) {
-        // Once the client took enough, the requests that waited are answered. Their answers go at the
-        // next chance to send, after the other clients had their turn, so no turn of a client is
-        // longer than the bound's worth of answers.
+        // Once the client took enough, from the server and from its socket, or at its next turn, the
+        // requests that waited are answered, a turn's share at most, and their answers go at once.
         s.Resume();
-        QueueCheck(c);
+        AfterInput(c);
+        return;
     }
     if (s.Unsent() == 0 && Finished(c))
         Close(c.Id, c.CheckDropped ? "closed by the client before its login was checked" : "closed by the client");
@@ -400,13 +435,17 @@ bool TJosekiServer::Send(TClient& c)
                 out.erase(0, s.OutSent);
                 s.OutSent = 0;
             }
-            return true;
+            break;
         }
         Close(c.Id, std::string("send failed: ") + (n < 0 ? std::strerror(errno) : "nothing taken"));
         return false;
     }
-    out.clear();
-    s.OutSent = 0;
+    if (s.OutSent == out.size()) {
+        out.clear();
+        s.OutSent = 0;
+    }
+    // What the socket took and holds unsent still waits for the client.
+    s.SocketUnsent = SocketUnsent(c.Fd);
     return true;
 }
 
@@ -424,6 +463,7 @@ void TJosekiServer::TakeResults()
         TClient& c = it->second;
         c.CheckPending = false;
         c.LastActive = TClock::now();
+        c.Session->TurnShare = FTurnShare;
         c.Session->FinishLogin(r.Result);
         AfterInput(c);
     }

@@ -80,6 +80,7 @@ private:
     bool FAcceptPaused = false;   // out of file descriptors: accepting waits for FAcceptRetryAt or a close
     bool FAcceptFailing = false;  // the last accept failed so (logged once until one succeeds)
     TClock::time_point FAcceptRetryAt;
+    std::size_t FTurnShare = static_cast<std::size_t>(-1);   // answer bytes of a client's turn in this round
     std::uint64_t FNextId = 1;
     std::map<std::uint64_t, TClient> FClients;
 
@@ -94,7 +95,8 @@ private:
     void ReadFrom(TClient& c);
     // Sends what the socket takes, then answers what waited for room.
     void WriteTo(TClient& c);
-    // Sends what the socket takes; false when that closed the connection.
+    // Sends what the socket takes and learns how much of it the socket holds unsent; false when that
+    // closed the connection.
     bool Send(TClient& c);
     void AfterInput(TClient& c);
     void QueueCheck(TClient& c);

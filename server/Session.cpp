@@ -35,9 +35,13 @@ void TSession::Feed(const char* data, std::size_t size)
 
 void TSession::Process()
 {
+    // Each call is a turn of this client: one that asked much may be answered in several.
+    const std::size_t turnStart = Out.size();
     TMessageReader::TMessage msg;
     for (;;) {
-        FHeld = Unsent() > 0 && Unsent() >= FConfig.MaxUnsentOutput;
+        const std::size_t waiting = Unsent() + SocketUnsent;
+        FHeld = (waiting > 0 && waiting >= FConfig.MaxUnsentOutput) ||
+                (Out.size() > turnStart && Out.size() - turnStart >= TurnShare);
         if (FWaiting || FHeld || !FReader.Next(msg))
             return;
         Handle(msg);
@@ -184,5 +188,5 @@ void TSession::HandleNode(const std::vector<std::string>& f)
         Refuse("GETTACTICSNODE", ServerError::UnknownNode);
         return;
     }
-    Answer(FTree.NodeAnswer(id));
+    Out += FTree.FramedNodeAnswer(id);
 }

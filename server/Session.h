@@ -5,8 +5,10 @@
 //
 // A client that does not take its answers is not answered further: once the answers waiting to be sent
 // reach a small bound, the requests behind them wait, received but unanswered, until the owner has sent
-// enough (Resume). The owner reads no more from such a client meanwhile, so a client that pipelines
-// requests and never reads holds the server's memory to that bound.
+// enough (Resume). The answers the owner handed to the socket that it still holds unsent count too, so
+// a client that does not read cannot have the system keep megabytes for it. The owner reads no more
+// from such a client meanwhile, so a client that pipelines requests and never reads holds the server's
+// memory to that bound.
 //
 // A login that needs a password check parks the session: the server runs the check off its loop (the
 // hash is slow on purpose), then FinishLogin answers it and the requests queued behind it go on.
@@ -27,7 +29,11 @@ struct TServerConfig {
     std::size_t MaxMessage = 64 * 1024;       // longer messages are dropped and answered 3
     int CheckThreads = 0;                     // threads for password checks; 0: one per hardware thread
     std::size_t MaxQueuedChecks = 1000;       // logins beyond this many waiting checks are answered 7
-    std::size_t MaxUnsentOutput = 64 * 1024;  // requests wait unanswered while this many answer bytes wait unsent
+    std::size_t MaxUnsentOutput = 64 * 1024;  // requests wait unanswered while this many answer bytes wait unsent,
+                                              // in Out and in the socket
+    std::size_t RoundOutput = 4 << 20;        // answer bytes of one round over the clients that are ready, shared
+                                              // equally among them; what a client asked beyond its share waits for
+                                              // its next turn, after the others had theirs
     std::chrono::milliseconds IdleLimit = std::chrono::minutes(10);   // a silent connection is closed then
 };
 
@@ -60,16 +66,25 @@ public:
              std::string peer);
 
     // Takes received bytes, in any cut; answers what is complete, in order, until a login waits for its
-    // check or the answers wait unsent (Held).
+    // check, the answers wait unsent or this turn's share is given (Held).
     void Feed(const char* data, std::size_t size);
     void Feed(const std::string& bytes) { Feed(bytes.data(), bytes.size()); }
 
     std::string Out;          // answer bytes; the owner sends them and removes what it sent
     std::size_t OutSent = 0;  // bytes at the head of Out the owner has sent and not yet removed
     std::size_t Unsent() const { return Out.size() - OutSent; }
-    // Answering stopped because enough answers waited unsent: requests received may wait behind them.
+    // Answer bytes the owner handed to the socket that the system still holds unsent, as the owner last
+    // learnt: they count toward the bound beside Unsent().
+    std::size_t SocketUnsent = 0;
+    // Answer bytes of one turn (each call of Feed, Resume or FinishLogin): once they are given, the turn
+    // ends (Held) though more was asked, so that the owner can go round the other clients first. A turn
+    // answers at least one request.
+    std::size_t TurnShare = static_cast<std::size_t>(-1);
+    // Answering stopped because enough answers waited unsent, or because this turn's share of answers
+    // was given: requests received may wait behind them.
     bool Held() const { return FHeld; }
-    // Answers what waited, once the owner has sent some of Out (stays held while too much is unsent).
+    // Answers what waited, in a new turn, once the owner has sent some of Out or the socket has sent
+    // some of what it held (stays held while too much is unsent).
     void Resume() { Process(); }
 
     // A login is parked for its password check.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -255,21 +256,94 @@ std::size_t ResidentBytes(pid_t pid, const char* field = "VmRSS:")
     return std::strtoull(status.c_str() + at + std::strlen(field), nullptr, 10) * 1024;
 }
 
+// What the system holds in the server's own ends of its connections on a port of 127.0.0.1: bytes
+// received that the server has not read, and answer bytes it handed over that the client has not yet
+// acknowledged (rx_queue and tx_queue of /proc/net/tcp for the sockets whose local port is the
+// server's). The clients' ends do not count.
+struct TSocketQueues {
+    std::size_t Received = 0, Unsent = 0;
+    int Sockets = 0;
+    std::size_t Total() const { return Received + Unsent; }
+};
+
+TSocketQueues ServerQueues(int port)
+{
+    TSocketQueues q;
+    const std::string table = ReadWholeFile("/proc/net/tcp");
+    std::size_t at = table.find('\n');   // past the heading
+    while (at != std::string::npos && at + 1 < table.size()) {
+        const char* line = table.c_str() + at + 1;
+        unsigned localPort = 0, state = 0;
+        unsigned long tx = 0, rx = 0;
+        if (std::sscanf(line, " %*u: %*x:%x %*x:%*x %x %lx:%lx", &localPort, &state, &tx, &rx) == 4 &&
+            static_cast<int>(localPort) == port && state != 0x0A && state != 0x06) {   // listening, time-wait
+            q.Unsent += tx;
+            q.Received += rx;
+            ++q.Sockets;
+        }
+        at = table.find('\n', at + 1);
+    }
+    return q;
+}
+
+// Raises the limit of open files for the test and the server it starts (which inherits it) to at
+// least n, and puts the old limit back when it goes; Ok() is false when the system refused.
+class TFileLimit {
+public:
+    explicit TFileLimit(rlim_t n)
+    {
+        FSaved = ::getrlimit(RLIMIT_NOFILE, &FOld) == 0;
+        rlimit want = FOld;
+        if (want.rlim_cur != RLIM_INFINITY && want.rlim_cur < n)
+            want.rlim_cur = n;
+        if (want.rlim_max != RLIM_INFINITY && want.rlim_max < want.rlim_cur)
+            want.rlim_max = want.rlim_cur;   // only a privileged user may raise the hard limit
+        FOk = FSaved && ::setrlimit(RLIMIT_NOFILE, &want) == 0;
+    }
+    ~TFileLimit()
+    {
+        if (FSaved)
+            ::setrlimit(RLIMIT_NOFILE, &FOld);
+    }
+    TFileLimit(const TFileLimit&) = delete;
+    TFileLimit& operator=(const TFileLimit&) = delete;
+    bool Ok() const { return FOk; }
+    rlim_t Old() const { return FOld.rlim_cur; }
+
+private:
+    rlimit FOld{};
+    bool FSaved = false, FOk = false;
+};
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 } // namespace
 
-TEST_F(LoadTest, ClientsThatNeverReadAreHeldBackAndHoldUpNoOne)
+TEST_F(LoadTest, AThousandClientsThatNeverReadHoldLittleOfTheServerAndHoldUpNoOne)
 {
-    // Clients that pipeline node requests without pause and never read their answers: once a little of
-    // a client's answers waits unsent, the server answers and reads no more of it, so they cannot send
-    // all they would, the server's memory grows with the number of connections and not with what they
-    // ask, and a client that reads is answered at once however much the others asked. The program runs
-    // on its own, so its resident memory is its own. The clients' small socket buffers and segments keep
-    // the system from holding much of their requests and answers.
-    constexpr int kClients = kSanitized ? 25 : 200;
-    constexpr std::size_t kOffered = 512 * 1024;   // request bytes each client would send; ten times that in answers
-    constexpr std::size_t kAllowed = kClients * (kSanitized ? 6u << 20 : 384u << 10);   // growth of its memory
-    constexpr double kDeadline = kSanitized ? 5.0 : 2.0;   // seconds for the watcher's answer
-    constexpr TSocketSizes kSmall{.ReceiveBuffer = 4096, .SendBuffer = 4096, .Segment = 536};
+    // A thousand clients pipeline node requests without pause and never read their answers. Once a
+    // little of a client's answers waits unsent, whether in the server or still in its socket, the
+    // server answers and reads no more of it: they cannot send all they would, the server's memory and
+    // the memory the system keeps for the server's sockets grow with the number of connections and not
+    // with what they ask, and a client that reads is answered at once however much the others asked.
+    // The program runs on its own, so its resident memory is its own. The clients' small socket buffers
+    // keep their own ends from holding much; their segments are full-sized, as a real client's are,
+    // which is what lets the system grow the server's send buffers to megabytes.
+    constexpr int kClients = kSanitized ? 100 : 1000;
+    constexpr std::size_t kOffered = 128 * 1024;   // request bytes each client would send; ten times that in answers
+    constexpr std::size_t kAllowedPerClient = kSanitized ? 6u << 20 : 256u << 10;   // growth of the server's memory
+    constexpr std::size_t kSocketsPerClient = 256u << 10;   // what the server's sockets hold
+    constexpr double kMedianDeadline = kSanitized ? 0.25 : 0.05, kDeadline = kSanitized ? 5.0 : 0.5;   // seconds for a NOP
+    constexpr TSocketSizes kSmallBuffers{.ReceiveBuffer = 4096, .SendBuffer = 4096};
+    TFileLimit files(2 * kClients + 256);
+    ASSERT_TRUE(files.Ok()) << "cannot raise the limit of open files from " << files.Old() << " to "
+                            << 2 * kClients + 256 << " for " << kClients << " clients and the server's ends";
     ServerProcess server("taro", "secret");
     ASSERT_GT(server.Port(), 0) << server.Error();
     const std::size_t before = ResidentBytes(server.Pid());
@@ -280,11 +354,13 @@ TEST_F(LoadTest, ClientsThatNeverReadAreHeldBackAndHoldUpNoOne)
     watcher.Send(Login("guest", "") + request);
     ASSERT_EQ(watcher.ReadAnswers(1), "+ERROR\n+LOGIN\n-5\n");
     ASSERT_GT(watcher.ReadAnswers(1).size(), 10 * request.size());
+    const TSocketQueues idle = ServerQueues(server.Port());
+    ASSERT_GE(idle.Sockets, 1) << "the server's end of the watcher's connection is not in /proc/net/tcp";
 
     std::vector<std::unique_ptr<TTestClient>> clients;
     for (int i = 0; i < kClients; ++i) {
-        clients.push_back(std::make_unique<TTestClient>(server.Port(), kSmall));
-        ASSERT_TRUE(clients.back()->Connected()) << i;
+        clients.push_back(std::make_unique<TTestClient>(server.Port(), kSmallBuffers));
+        ASSERT_TRUE(clients.back()->Connected()) << "client " << i << " of " << kClients;
         clients.back()->Send(Login("guest", ""));
     }
     std::string batch;
@@ -316,28 +392,58 @@ TEST_F(LoadTest, ClientsThatNeverReadAreHeldBackAndHoldUpNoOne)
         sending.store(false);
     });
 
-    // The watcher asks while they send, and a few times after, when the server has read what it reads
-    // of their requests.
-    double slowest = 0;
+    // What the server's sockets hold is looked at all along.
+    TSocketQueues most;
+    std::atomic<bool> watching{true};
+    std::thread sampler([&] {
+        while (watching.load()) {
+            const TSocketQueues now = ServerQueues(server.Port());
+            if (now.Total() > most.Total())
+                most = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+
+    // The watcher asks while they send, and for two seconds after, when the server has read what it
+    // reads of their requests and answered what it answers.
+    std::vector<double> waits;
     auto ask = [&] {
         const auto t0 = Clock::now();
         watcher.Send(FrameCommand("NOP"));
-        const bool answered = watcher.ReadAnswers(1, 60000) == "+NOERROR\n+NOP\n-0\n";
-        slowest = std::max(slowest, Seconds(Clock::now() - t0));
+        const bool answered = watcher.ReadAnswers(1, 20000) == "+NOERROR\n+NOP\n-0\n";
+        waits.push_back(Seconds(Clock::now() - t0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return answered;
     };
     bool answered = true;
-    while (answered && sending.load()) {
+    while (answered && sending.load())
         answered = ask();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
     sender.join();
-    for (int i = 0; i < 3 && answered; ++i)
+    for (const auto after = Clock::now(); answered && Clock::now() - after < std::chrono::seconds(2);)
         answered = ask();
-    EXPECT_TRUE(answered);
-    EXPECT_LT(slowest, kDeadline);
-    // Their requests stay with them: hardly any client could send all it would.
-    EXPECT_LT(std::count(sent.begin(), sent.end(), kOffered), kClients / 10);
+    watching.store(false);
+    sampler.join();
     const std::size_t peak = ResidentBytes(server.Pid(), "VmHWM:");
-    EXPECT_LT(peak - before, kAllowed) << "from " << (before >> 10) << " KiB to " << (peak >> 10) << " KiB";
+    const long allSent = std::count(sent.begin(), sent.end(), kOffered);
+    const double median = Median(waits), slowest = *std::max_element(waits.begin(), waits.end());
+    const std::size_t grown = peak > before ? peak - before : 0;
+    const std::size_t held = most.Total() > idle.Total() ? most.Total() - idle.Total() : 0;
+    std::printf("%d clients that never read: the server's memory grew %zu KiB a client (from %zu to %zu MiB); "
+                "its %d sockets held at most %zu KiB a client (%zu KiB received, %zu KiB unsent in all); "
+                "a reading client's NOP took %.1f ms in the median, %.1f ms at most, over %zu; "
+                "%ld clients sent all %zu KiB of their requests\n",
+                kClients, grown / kClients >> 10, before >> 20, peak >> 20, most.Sockets, held / kClients >> 10,
+                most.Received >> 10, most.Unsent >> 10, median * 1000, slowest * 1000, waits.size(), allSent,
+                kOffered >> 10);
+    EXPECT_TRUE(answered) << "a NOP of the reading client went unanswered for 20 s";
+    EXPECT_LE(median, kMedianDeadline) << "median seconds for a reading client's NOP";
+    EXPECT_LE(slowest, kDeadline) << "slowest seconds for a reading client's NOP";
+    // Their requests stay with them: hardly any client could send all it would.
+    EXPECT_LT(allSent, kClients / 10) << "clients that sent all their requests";
+    EXPECT_LE(grown, kClients * kAllowedPerClient)
+        << "the server's resident memory grew " << (grown / kClients >> 10) << " KiB a client, from " << (before >> 10)
+        << " KiB to " << (peak >> 10) << " KiB";
+    EXPECT_LE(held, kClients * kSocketsPerClient)
+        << "the server's sockets held " << (held / kClients >> 10) << " KiB a client: " << (most.Received >> 10)
+        << " KiB of requests not read and " << (most.Unsent >> 10) << " KiB of answers not taken, in all";
 }

@@ -89,29 +89,55 @@ TEST_F(ProtocolTest, RequestsCutAtEveryByte)
 
 TEST_F(ProtocolTest, RequestsWaitWhileTheirAnswersWouldPileUpUnsent)
 {
-    // Once the answers not yet sent reach the bound, a session answers nothing more, however much
-    // arrives; as its owner sends, it goes on where it stopped, in order.
-    TServerConfig config;
-    config.MaxUnsentOutput = 32;
-    TSession session(*tree, &accounts, config, nullptr, "test");
-    session.Feed(Script());
-    ASSERT_TRUE(session.Held());
-    const std::string first = session.Out;
-    session.Feed(FrameCommand("NOP"));
-    EXPECT_EQ(session.Out, first);
-    int rounds = 0;
-    while (session.Held() || session.Waiting()) {
-        ASSERT_LT(session.Unsent(), config.MaxUnsentOutput + KakariAnswer().size());
-        TSession::TCheck check;
-        if (session.TakeCheck(check))
-            session.FinishLogin(TAccounts::Verify(check.Record, check.Password) ? TSession::TCheckResult::Ok
-                                                                                : TSession::TCheckResult::WrongPassword);
-        session.OutSent = session.Out.size();   // sent, and kept here to be compared
-        session.Resume();
-        ASSERT_LT(++rounds, 100);
+    // Once the answers not yet sent reach the bound, those the socket still holds unsent counted with
+    // them, a session answers nothing more, however much arrives; as its owner sends, it goes on where
+    // it stopped, in order. A turn (a Feed, a Resume or a FinishLogin) gives at most its share of
+    // answers, and the next goes on where it stopped.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct TCase {
+        const char* Name;
+        std::size_t Bound, SocketUnsent, Share;
+    };
+    const TCase cases[] = {
+        {"the bound reached by the answers in the session", 32, 0, kNone},
+        {"the bound reached with what the socket holds unsent", 64 * 1024, 64 * 1024 - 32, kNone},
+        {"a turn's share given", kNone, 0, 32},
+    };
+    const std::size_t longest = KakariAnswer().size();
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TServerConfig config;
+        config.MaxUnsentOutput = k.Bound;
+        TSession session(*tree, &accounts, config, nullptr, "test");
+        session.SocketUnsent = k.SocketUnsent;   // and the socket sends none of it meanwhile
+        session.TurnShare = k.Share;
+        // One turn, which may give answers until they reach the bound or the share, and then one more.
+        auto turn = [&](auto&& step) {
+            const std::size_t waiting = session.Unsent() + session.SocketUnsent;
+            const std::size_t room = waiting >= k.Bound ? 0 : std::min(k.Bound - waiting, k.Share);
+            const std::size_t before = session.Out.size();
+            step();
+            EXPECT_LE(session.Out.size() - before, room ? room - 1 + longest : 0)
+                << "answer bytes of one turn, with " << waiting << " bytes unsent before it";
+        };
+        turn([&] { session.Feed(Script()); });
+        ASSERT_TRUE(session.Held());
+        turn([&] { session.Feed(FrameCommand("NOP")); });
+        int rounds = 0;
+        while (session.Held() || session.Waiting()) {
+            TSession::TCheck check;
+            if (session.TakeCheck(check))
+                turn([&] {
+                    session.FinishLogin(TAccounts::Verify(check.Record, check.Password) ? TSession::TCheckResult::Ok
+                                                                                        : TSession::TCheckResult::WrongPassword);
+                });
+            session.OutSent = session.Out.size();   // sent, and kept here to be compared
+            turn([&] { session.Resume(); });
+            ASSERT_LT(++rounds, 100);
+        }
+        EXPECT_GT(rounds, 3);
+        EXPECT_EQ(session.Out, ScriptAnswers() + "+NOERROR\n+NOP\n-0\n");
     }
-    EXPECT_GT(rounds, 3);
-    EXPECT_EQ(session.Out, ScriptAnswers() + "+NOERROR\n+NOP\n-0\n");
 }
 
 TEST_F(ProtocolTest, LoginForms)

@@ -93,7 +93,6 @@ private:
 struct TSocketSizes {
     int ReceiveBuffer = 0;   // small: a slow reader holds the server back
     int SendBuffer = 0;      // small: the system holds little of what the client sends and the server does not read
-    int Segment = 0;         // small: the system holds little of the server's answers the client does not read
 };
 
 // A blocking TCP client with a receive deadline.
@@ -106,8 +105,6 @@ public:
             ::setsockopt(FFd, SOL_SOCKET, SO_RCVBUF, &sizes.ReceiveBuffer, sizeof sizes.ReceiveBuffer);
         if (sizes.SendBuffer > 0)
             ::setsockopt(FFd, SOL_SOCKET, SO_SNDBUF, &sizes.SendBuffer, sizeof sizes.SendBuffer);
-        if (sizes.Segment > 0)
-            ::setsockopt(FFd, IPPROTO_TCP, TCP_MAXSEG, &sizes.Segment, sizeof sizes.Segment);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));

@@ -227,6 +227,19 @@ TEST(NodeAnswer, LongListsAreCutToTheAnswerLimits)
     EXPECT_FALSE(t.Warnings().empty());
 }
 
+TEST(NodeAnswer, FramedAnswersAreThoseOfTheTreeLoadedLast)
+{
+    // The server sends answers framed when the tree was loaded: after loading another tree into the
+    // same object, they are that tree's, and none is left over for an id it does not have.
+    auto t = FixtureTree();
+    t->LoadFromSgf("(;N[a](;B[pd]N[b])(;B[dd]N[c]))");
+    ASSERT_EQ(t->Count(), 3);
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_EQ(t->FramedNodeAnswer(id), FrameFields(t->NodeAnswer(id))) << "node " << id;
+    EXPECT_EQ(t->FramedNodeAnswer(Fx::Ryogakari), "") << "an answer of the tree loaded before";
+    EXPECT_EQ(t->FramedNodeAnswer(0), "");
+}
+
 TEST(ShippedTree, IsARealJosekiTree)
 {
     TJosekiTree t;
