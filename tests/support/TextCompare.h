@@ -1,0 +1,56 @@
+#pragma once
+// Comparing and showing the system's texts in tests.
+//
+// Texts are code page 932 bytes; GoogleTest shows them as byte escapes ("\x92\xCA\x90M"), which nobody
+// can read, and compares two unequal strings by building a line diff of both, which for texts of some
+// hundred kilobytes takes gigabytes. Here the bytes are compared exactly as ever, and a failure shows
+// where the texts part: the lengths, the first differing byte, and a short window of each text around it,
+// decoded from code page 932 for the reader. The cost of a failure does not grow with the texts.
+//
+//   EXPECT_SAME_TEXT(saved, expected);            // two texts (std::string, string_view, literal)
+//   EXPECT_SAME_TEXT(LogLines(f), wantedLines);   // two std::vector<std::string>, line by line
+//   EXPECT_TRUE(ok) << Shown(box.Text);           // one text in a message or SCOPED_TRACE
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testtext {
+
+// A code page 932 text as a quoted UTF-8 text a person can read. Characters are decoded; a byte that
+// is no character (a lone lead byte, an unassigned code) shows as \xNN and the rest still decodes;
+// \r, \n, \t, \\ and \" show as such and other control bytes as \xNN. Never fails. A text longer than
+// maxBytes shows its beginning and says how many bytes were left out.
+std::string Readable(std::string_view cp932, std::size_t maxBytes = 2000);
+
+// One text for "<<" into a failure message or for SCOPED_TRACE: EXPECT_TRUE(f(t)) << Shown(t).
+struct Shown {
+    explicit Shown(std::string_view text) : Text(text) {}
+    std::string_view Text;
+};
+std::ostream& operator<<(std::ostream& out, const Shown& s);
+
+// Lines, one a line, each shown readably with its index.
+struct ShownLines {
+    explicit ShownLines(const std::vector<std::string>& lines) : Lines(lines) {}
+    const std::vector<std::string>& Lines;
+};
+std::ostream& operator<<(std::ostream& out, const ShownLines& s);
+
+// Predicate formatters for EXPECT_PRED_FORMAT2; the macros below are the usual way in.
+::testing::AssertionResult SameText(const char* actualExpr, const char* expectedExpr, std::string_view actual,
+                                    std::string_view expected);
+::testing::AssertionResult SameText(const char* actualExpr, const char* expectedExpr,
+                                    const std::vector<std::string>& actual, const std::vector<std::string>& expected);
+
+} // namespace testtext
+
+using testtext::Shown;
+using testtext::ShownLines;
+
+// Exactly the same bytes (or the same lines); on failure the first difference, readably.
+#define EXPECT_SAME_TEXT(actual, expected) EXPECT_PRED_FORMAT2(::testtext::SameText, actual, expected)
+#define ASSERT_SAME_TEXT(actual, expected) ASSERT_PRED_FORMAT2(::testtext::SameText, actual, expected)
