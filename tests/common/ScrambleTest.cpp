@@ -1,5 +1,7 @@
 #include "common/ArgEx.h"
 
+#include "support/TextCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -84,6 +86,6 @@ TEST(Scramble, PiecesScrambleAsTheWhole)
             pieces.Apply(piece);
             joined += piece;
         }
-        EXPECT_EQ(joined, whole);
+        EXPECT_SAME_TEXT(joined, whole) << (encode ? "scrambled" : "restored");
     }
 }

@@ -6,6 +6,8 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Files.h"
 
+#include "support/TextCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -419,12 +421,12 @@ TEST_F(IndexFile, StreamedSavesMatchTheWholeText)
     std::string scrambled = SavedText(index, true);
     std::string expected = plain;
     EncodeText(expected);
-    EXPECT_EQ(scrambled, expected);
+    EXPECT_SAME_TEXT(scrambled, expected);
     TIndexManager back;
     back.LoadFromFile(PathOf("saved.idx"));
     EXPECT_FALSE(back.LoadIncomplete());
     EXPECT_EQ(back.TotalCount(), index.TotalCount());
-    EXPECT_EQ(SavedText(back, false), plain);
+    EXPECT_SAME_TEXT(SavedText(back, false), plain);
 }
 
 TEST_F(IndexFile, TruncatedSectionKeepsWhatWasReadAndRaises)
