@@ -153,3 +153,23 @@ TEST(TextCompare, LinesShowTheFirstDifferentLine)
     EXPECT_LT(m4.size(), 1000u) << m4;
     EXPECT_TRUE(Has(m4, "first difference at byte 5000")) << m4;
 }
+
+TEST(TextCompare, BeginningsAndPartsOfTexts)
+{
+    const std::string box = SJ("ゲストモードで接続しました。\r一部の定石のみ検索可能です。");
+    EXPECT_TRUE(testtext::TextStartsWith("a", "b", box, SJ("ゲストモード")));
+    EXPECT_TRUE(testtext::TextStartsWith("a", "b", box, ""));
+    EXPECT_TRUE(testtext::TextContains("a", "b", box, SJ("定石")));
+    EXPECT_TRUE(testtext::TextContains("a", "b", box, ""));
+
+    const std::string m = Message(testtext::TextStartsWith("box", "wanted", box, SJ("ゲストモードで接続します")));
+    EXPECT_TRUE(Has(m, "\"ゲストモードで接続しま\"|\"した。\\r一部の")) << m;
+    EXPECT_TRUE(Has(m, "\"ゲストモードで接続しま\"|\"す\"")) << m;
+    EXPECT_FALSE(testtext::TextStartsWith("a", "b", SJ("定"), SJ("定石")));   // a prefix longer than the text
+
+    const std::string m2 = Message(testtext::TextContains("box", "wanted", box, SJ("全ての定石")));
+    EXPECT_TRUE(Has(m2, "text: box, " + std::to_string(box.size()) + " bytes: \"ゲストモードで")) << m2;
+    EXPECT_TRUE(Has(m2, "part: wanted: \"全ての定石\"")) << m2;
+    // A part found only across a character boundary is still a byte match: bytes are what is compared.
+    EXPECT_TRUE(testtext::TextContains("a", "b", SJ("表"), "\\"));
+}

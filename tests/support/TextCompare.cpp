@@ -252,4 +252,31 @@ std::ostream& operator<<(std::ostream& out, const ShownLines& s)
     return ::testing::AssertionFailure() << out.str();
 }
 
+::testing::AssertionResult TextStartsWith(const char* textExpr, const char* prefixExpr, std::string_view text,
+                                          std::string_view prefix)
+{
+    if (text.substr(0, prefix.size()) == prefix)
+        return ::testing::AssertionSuccess();
+    const std::size_t diff = FirstDifference(text, prefix);
+    std::ostringstream out;
+    out << "The text does not begin with the prefix (shown decoded from code page 932, | where they part)\n";
+    out << "    text: " << textExpr << ", " << text.size() << " bytes\n";
+    out << "  prefix: " << prefixExpr << ", " << prefix.size() << " bytes\n";
+    out << "  first difference at byte " << diff << "\n";
+    WriteWindows(out, "  text", text, "prefix", prefix, diff, "  ");
+    return ::testing::AssertionFailure() << out.str();
+}
+
+::testing::AssertionResult TextContains(const char* textExpr, const char* partExpr, std::string_view text,
+                                        std::string_view part)
+{
+    if (text.find(part) != std::string_view::npos)
+        return ::testing::AssertionSuccess();
+    std::ostringstream out;
+    out << "The text does not hold the part (shown decoded from code page 932)\n";
+    out << "  text: " << textExpr << ", " << text.size() << " bytes: " << Readable(text) << "\n";
+    out << "  part: " << partExpr << ": " << Readable(part) << "\n";
+    return ::testing::AssertionFailure() << out.str();
+}
+
 } // namespace testtext

@@ -9,6 +9,8 @@
 //
 //   EXPECT_SAME_TEXT(saved, expected);            // two texts (std::string, string_view, literal)
 //   EXPECT_SAME_TEXT(LogLines(f), wantedLines);   // two std::vector<std::string>, line by line
+//   EXPECT_TEXT_STARTS_WITH(comment, SJ("分かれ"));   // the text begins with these bytes
+//   EXPECT_TEXT_CONTAINS(box.Text, SJ("4 件"));       // the text holds these bytes somewhere
 //   EXPECT_TRUE(ok) << Shown(box.Text);           // one text in a message or SCOPED_TRACE
 #include <gtest/gtest.h>
 
@@ -46,6 +48,11 @@ std::ostream& operator<<(std::ostream& out, const ShownLines& s);
 ::testing::AssertionResult SameText(const char* actualExpr, const char* expectedExpr,
                                     const std::vector<std::string>& actual, const std::vector<std::string>& expected);
 
+::testing::AssertionResult TextStartsWith(const char* textExpr, const char* prefixExpr, std::string_view text,
+                                          std::string_view prefix);
+::testing::AssertionResult TextContains(const char* textExpr, const char* partExpr, std::string_view text,
+                                        std::string_view part);
+
 } // namespace testtext
 
 using testtext::Shown;
@@ -54,3 +61,7 @@ using testtext::ShownLines;
 // Exactly the same bytes (or the same lines); on failure the first difference, readably.
 #define EXPECT_SAME_TEXT(actual, expected) EXPECT_PRED_FORMAT2(::testtext::SameText, actual, expected)
 #define ASSERT_SAME_TEXT(actual, expected) ASSERT_PRED_FORMAT2(::testtext::SameText, actual, expected)
+#define EXPECT_TEXT_STARTS_WITH(text, prefix) EXPECT_PRED_FORMAT2(::testtext::TextStartsWith, text, prefix)
+#define ASSERT_TEXT_STARTS_WITH(text, prefix) ASSERT_PRED_FORMAT2(::testtext::TextStartsWith, text, prefix)
+#define EXPECT_TEXT_CONTAINS(text, part) EXPECT_PRED_FORMAT2(::testtext::TextContains, text, part)
+#define ASSERT_TEXT_CONTAINS(text, part) ASSERT_PRED_FORMAT2(::testtext::TextContains, text, part)
