@@ -1,6 +1,7 @@
 // The board control: layout, hit-testing, repaint of changed points, the move display with its scroll
 // bar, and the click protocol, on real widgets.
 #include "GoboardTestUtil.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -430,7 +431,7 @@ TEST_F(GoboardControl, DefaultsOfTheProperties)
     EXPECT_EQ(b.BoardColor, 0x0080FFu);
     EXPECT_EQ(b.LastMoveColor, 0x0000FFu);
     EXPECT_EQ(b.ClickMarkWidth, 1);
-    EXPECT_EQ(b.NumFontName, SJ("ＭＳ ゴシック"));
+    EXPECT_SAME_TEXT(b.NumFontName, SJ("ＭＳ ゴシック"));
     EXPECT_DOUBLE_EQ(b.GetDomainWidthRate(), 0.5);
     EXPECT_DOUBLE_EQ(b.LastMoveWidthRate, 0.4);
     EXPECT_FALSE(b.PrintCoordinate());

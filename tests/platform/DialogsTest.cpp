@@ -2,6 +2,7 @@
 #include "platform/core/Exception.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -25,16 +26,16 @@ TEST(Dialogs, RecorderCapturesAndAnswersFromTheScript)
     EXPECT_EQ(MessageDlg(SJ("削除しますか"), mtConfirmation, mbYesNo), mrNo);
     std::string name = "old";
     EXPECT_TRUE(InputQuery("Cap", "Name", name));
-    EXPECT_EQ(name, SJ("定石"));
+    EXPECT_SAME_TEXT(name, SJ("定石"));
     ShowMessage("version 1");   // empty script: the default answer
     ASSERT_EQ(rec.Requests.size(), 3u);
     EXPECT_EQ(rec.Requests[0].Kind, TDialogKind::Message);
-    EXPECT_EQ(rec.Requests[0].Text, SJ("削除しますか"));
+    EXPECT_SAME_TEXT(rec.Requests[0].Text, SJ("削除しますか"));
     EXPECT_EQ(rec.Requests[0].Type, mtConfirmation);
     EXPECT_EQ(rec.Requests[0].Buttons, mbYesNo);
     EXPECT_EQ(rec.Requests[1].Kind, TDialogKind::Input);
     EXPECT_EQ(rec.Requests[1].Value, "old");
-    EXPECT_EQ(rec.Requests[2].Caption, "KOV");
+    EXPECT_SAME_TEXT(rec.Requests[2].Caption, "KOV");
     EXPECT_EQ(rec.Requests[2].Type, mtCustom);
 }
 
@@ -59,9 +60,9 @@ TEST(Dialogs, FileDialogsPassTheirOptions)
     o.DefaultExt = "idx";
     std::string file = "unchanged";
     EXPECT_TRUE(OpenFileDialog(o, file));
-    EXPECT_EQ(file, "/tmp/a.idx");
+    EXPECT_SAME_TEXT(file, "/tmp/a.idx");
     EXPECT_FALSE(SaveFileDialog(o, file));
-    EXPECT_EQ(file, "/tmp/a.idx");
+    EXPECT_SAME_TEXT(file, "/tmp/a.idx");
     ASSERT_EQ(rec.Requests.size(), 2u);
     EXPECT_EQ(rec.Requests[0].Kind, TDialogKind::OpenFile);
     EXPECT_EQ(rec.Requests[1].Kind, TDialogKind::SaveFile);
@@ -78,8 +79,8 @@ TEST(Dialogs, GuardEventShowsTheErrorBox)
     ASSERT_EQ(rec.Requests.size(), 1u);
     EXPECT_EQ(rec.Requests[0].Kind, TDialogKind::Error);
     EXPECT_EQ(rec.Requests[0].Type, mtError);
-    EXPECT_EQ(rec.Requests[0].Caption, "KOV");
-    EXPECT_EQ(rec.Requests[0].Text, SJ("ファイル x を作成できません"));
+    EXPECT_SAME_TEXT(rec.Requests[0].Caption, "KOV");
+    EXPECT_SAME_TEXT(rec.Requests[0].Text, SJ("ファイル x を作成できません"));
 }
 
 TEST(Dialogs, RecorderKeepsTheEventLoopRunningWhileABoxIsUp)
@@ -152,7 +153,7 @@ TEST(Dialogs, RealBoxesAnswerWithTheButtonPressed)
     });
     std::string value = "a";
     EXPECT_TRUE(InputQuery("c", "p", value));
-    EXPECT_EQ(value, SJ("黒"));
+    EXPECT_SAME_TEXT(value, SJ("黒"));
 }
 
 // Characters typed that code page 932 lacks come back as "?" and are told of, so that a caller keeping
@@ -176,7 +177,7 @@ TEST(Dialogs, AnInputBoxTellsOfCharactersCodePage932Lacks)
         std::string value;
         bool lost = !c.lost;
         EXPECT_TRUE(InputQuery("c", "p", value, lost));
-        EXPECT_EQ(value, c.value) << c.typed;
+        EXPECT_SAME_TEXT(value, c.value) << c.typed;
         EXPECT_EQ(lost, c.lost) << c.typed;
     }
     // Cancelled: nothing typed, nothing lost.

@@ -1,5 +1,6 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Paths.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -46,13 +47,13 @@ TEST(Paths, NativePathDecodesBeforeTurningBackslashes)
     QTemporaryDir dir;
     const std::string name = SJ("表ソ.txt");
     Touch(dir.path() + "/" + Cp932ToQString(name));
-    EXPECT_EQ(NativePath(QStringToCp932(dir.path()) + "\\" + name), dir.path().toStdString() + "/表ソ.txt");
+    EXPECT_SAME_TEXT(NativePath(QStringToCp932(dir.path()) + "\\" + name), dir.path().toStdString() + "/表ソ.txt");
 }
 
 TEST(Paths, AppFileNameAndChangedExtension)
 {
     EXPECT_EQ(Cp932ToQString(GetAppFileName()), QCoreApplication::applicationFilePath());
-    EXPECT_EQ(GetAppFileName().rfind(GetAppPath(), 0), 0u);
+    EXPECT_TEXT_STARTS_WITH(GetAppFileName(), GetAppPath());
     const struct {
         std::string name, ext, expected;
     } cases[] = {
@@ -66,7 +67,7 @@ TEST(Paths, AppFileNameAndChangedExtension)
         {SJ("ソフト"), ".map", SJ("ソフト") + ".map"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ChangeFileExt(c.name, c.ext), c.expected) << c.name;
+        EXPECT_SAME_TEXT(ChangeFileExt(c.name, c.ext), c.expected) << c.name;
 }
 
 TEST(Paths, AFolderListedOnceFindsItsFilesAsNativePathDoes)
@@ -81,14 +82,14 @@ TEST(Paths, AFolderListedOnceFindsItsFilesAsNativePathDoes)
     const TFolderFiles files(base);
     const std::string native = dir.path().toStdString() + "/Stones/";
     for (const char* name : {"Stn01B.BMP", "stn01b.bmp", "stn02b.bmp", "STN02B.BMP", "Stn02B.BMP"}) {
-        EXPECT_EQ(files.Find(name), NativePath(base + name)) << name;
+        EXPECT_SAME_TEXT(files.Find(name), NativePath(base + name)) << name;
         EXPECT_FALSE(files.Find(name).empty()) << name;
     }
-    EXPECT_EQ(files.Find("STN02B.BMP"), native + "STN02B.BMP");
-    EXPECT_EQ(files.Find("stn02b.bmp"), native + "stn02b.bmp");
+    EXPECT_SAME_TEXT(files.Find("STN02B.BMP"), native + "STN02B.BMP");
+    EXPECT_SAME_TEXT(files.Find("stn02b.bmp"), native + "stn02b.bmp");
     // Folders, links that lead nowhere and missing names are no files.
-    EXPECT_EQ(files.Find("Sub"), "");
-    EXPECT_EQ(files.Find("Stn03B.BMP"), "");
-    EXPECT_EQ(files.Find("Stn04B.BMP"), "");
-    EXPECT_EQ(TFolderFiles(base + "missing\\").Find("Stn01B.BMP"), "");
+    EXPECT_SAME_TEXT(files.Find("Sub"), "");
+    EXPECT_SAME_TEXT(files.Find("Stn03B.BMP"), "");
+    EXPECT_SAME_TEXT(files.Find("Stn04B.BMP"), "");
+    EXPECT_SAME_TEXT(TFolderFiles(base + "missing\\").Find("Stn01B.BMP"), "");
 }

@@ -2,6 +2,7 @@
 #include "ServerFixture.h"
 
 #include "common/ArgEx.h"
+#include "support/TextCompare.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -129,7 +130,7 @@ TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
     ASSERT_EQ(::stat(accounts.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     std::string file = ReadWholeFile(accounts);
-    EXPECT_NE(file.find("taro\tpbkdf2-sha256$1000$"), std::string::npos);
+    EXPECT_TEXT_CONTAINS(file, "taro\tpbkdf2-sha256$1000$");
     EXPECT_EQ(file.find("hidden-word"), std::string::npos);
 
     // No --tree: the tree beside the program is served.
@@ -141,15 +142,15 @@ TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
         c.Send(FrameCommand("LOGIN;taro;hidden-word;100") + FrameCommand("SEARCHNODE;DP,;1"));
         std::string got = c.ReadAnswers(2);
         EXPECT_EQ(got.substr(0, 19), "+NOERROR\n+LOGIN\n-0\n");
-        EXPECT_NE(got.find("+NOERROR\n+SEARCHNODE\n+0\n+2\n-12\n"), std::string::npos) << got;
+        EXPECT_TEXT_CONTAINS(got, "+NOERROR\n+SEARCHNODE\n+0\n+2\n-12\n");
     }
     ::kill(server.Pid(), SIGTERM);   // a stop signal ends it cleanly
     EXPECT_EQ(server.Wait(), 0);
     std::string log = ReadWholeFile(err);
     EXPECT_EQ(log.find("hidden-word"), std::string::npos);
     // One line for the connection (closed by the client, or by the stop when that came first).
-    EXPECT_NE(log.find("2 requests, account \"taro\", "), std::string::npos) << log;
-    EXPECT_NE(log.find("stopped"), std::string::npos) << log;
+    EXPECT_TEXT_CONTAINS(log, "2 requests, account \"taro\", ");
+    EXPECT_TEXT_CONTAINS(log, "stopped");
 
     TChild bad({"--port", "x"}, err);
     EXPECT_EQ(bad.Wait(), 2);
@@ -194,6 +195,6 @@ TEST(Executable, AnInterruptedPasswordPromptGivesTheTerminalItsEchoBack)
 TEST(Executable, ServesTheTreeOfTheSourcesByDefault)
 {
     // The program reads the tree beside itself: a build after the tree changed must bring the new one.
-    EXPECT_EQ(ReadWholeFile(std::string(KOV_BIN_DIR) + "/joseki.sgf"),
+    EXPECT_SAME_TEXT(ReadWholeFile(std::string(KOV_BIN_DIR) + "/joseki.sgf"),
               ReadWholeFile(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf"));
 }
