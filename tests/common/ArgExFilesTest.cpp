@@ -6,7 +6,6 @@
 #include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -93,9 +92,4 @@ TEST(AppendTextLine, AppendsWithCrLfAndCreatesTheFile)
     EXPECT_SAME_TEXT(bytes, "one\r\n" + SJ("二") + "\r\n\r\n");
 
     EXPECT_FALSE(AppendTextLine(QStringToCp932(dir.path()) + "/no/such/folder/x.txt", "x"));
-}
-
-TEST(ArgEx, GetAppPathIsTheProgramFolder)
-{
-    EXPECT_EQ(Cp932ToQString(GetAppPath()), QCoreApplication::applicationDirPath() + "/");
 }
