@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <sys/resource.h>
 
 namespace {
@@ -146,6 +147,10 @@ TEST(TextCompare, LinesShowTheFirstDifferentLine)
     // Lines that differ only in their bytes show them.
     const std::string m3 = Message(testtext::SameText("a", "b", Lines{"\xED\x40"}, Lines{"\xFA\x5C"}));
     EXPECT_TRUE(Has(m3, "ED 40")) << m3;
+
+    std::ostringstream listed;
+    listed << ShownLines(Lines{SJ("黒"), "a\r"});
+    EXPECT_EQ(listed.str(), "2 lines\n  [0] \"黒\"\n  [1] \"a\\r\"");
 
     // A long line shows a window, as a text does.
     const std::string longLine(5000, 'a');
