@@ -423,7 +423,7 @@ TEST_F(MainDebug, TheDebugMenu)
     for (QAction* item : {F->test1, F->N7}) {
         SCOPED_TRACE(item->objectName().toStdString());
         std::string plain = App.Read("tests_client.idx");
-        ASSERT_EQ(plain, TwoEntries);
+        ASSERT_SAME_TEXT(plain, TwoEntries);
         item->trigger();
         std::string scrambled = plain;
         EncodeText(scrambled);

@@ -67,17 +67,17 @@ TEST(IniHelper, LoadingRestoresSavedTextsAndKeepsTheRest)
     TIniFile ini(path);
     FormX f;
     LoadEditTexts("FormX", *ControlTreeOf(&f.form), ini);   // no file: nothing changes
-    EXPECT_EQ(f.edA->text(), "C:\\data\\a.idx");
+    EXPECT_SAME_TEXT(f.edA->text(), "C:\\data\\a.idx");
 
     ini.WriteString("EditText", "FormX_edA", "");
     ini.WriteString("edittext", "formx_edb", "b.idx");
     ini.WriteString("EditText", "FormX_edN", "12");
     ini.WriteString("EditText", "FormX_edPass", "leaked");
     LoadEditTexts("FormX", *ControlTreeOf(&f.form), ini);
-    EXPECT_EQ(f.edA->text(), "");   // an empty saved value is a value
-    EXPECT_EQ(f.edB->text(), "b.idx");
+    EXPECT_SAME_TEXT(f.edA->text(), "");   // an empty saved value is a value
+    EXPECT_SAME_TEXT(f.edB->text(), "b.idx");
     EXPECT_EQ(f.edN->value(), 12);
-    EXPECT_EQ(f.edPass->text(), "secret");
+    EXPECT_SAME_TEXT(f.edPass->text(), "secret");
 
     ini.WriteString("EditText", "FormX_edN", "many");
     LoadEditTexts("FormX", *ControlTreeOf(&f.form), ini);

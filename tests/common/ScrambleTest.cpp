@@ -24,7 +24,7 @@ TEST(Scramble, RoundTripOverAllByteValues)
             EXPECT_GE(c, 32u) << i;
     }
     DecodeText(s);
-    EXPECT_EQ(s, plain);
+    EXPECT_SAME_TEXT(s, plain);
 }
 
 TEST(Scramble, ControlBytesNeitherChangeNorMoveTheKey)

@@ -184,7 +184,7 @@ TEST(TextUtils, WholeFileRoundTripAndAtomicReplace)
     EXPECT_SAME_TEXT(LoadTextFromFile(folder + "a.idx"), "short");
     SaveTextToFile(folder + "a.idx", "");
     EXPECT_SAME_TEXT(LoadTextFromFile(folder + "a.idx"), "");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.idx"});   // no temporary left behind
+    EXPECT_SAME_TEXT(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.idx"});   // no temporary left behind
 
     // A name given in another letter case finds the existing file.
     SaveTextToFile(folder + "A.IDX", "upper");
@@ -225,7 +225,7 @@ TEST(TextUtils, AFailedWriteKeepsTheOldFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_SAME_TEXT(LoadTextFromFile(target), "old contents");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.idx"});
+    EXPECT_SAME_TEXT(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.idx"});
 }
 
 TEST(TextUtils, PlaySoundFile)

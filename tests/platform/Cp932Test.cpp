@@ -19,7 +19,7 @@ TEST(Cp932, RoundTripKeepsCircledNumbersAndBackslash)
     const QString text = QString::fromUtf8("表①⑳\\ｱ漢字");
     std::string bytes = QStringToCp932(text);
     EXPECT_SAME_TEXT(bytes.substr(0, 4), std::string("\x95\x5C\x87\x40"));
-    EXPECT_EQ(Cp932ToQString(bytes), text);
+    EXPECT_SAME_TEXT(Cp932ToQString(bytes), text);
 }
 
 TEST(Cp932, InvalidOrCutSequencesBecomeReplacementAndTheRestSurvives)
@@ -30,7 +30,7 @@ TEST(Cp932, InvalidOrCutSequencesBecomeReplacementAndTheRestSurvives)
         {std::string("x\xFD" "y"), QString::fromUtf8("x\uFFFDy")},          // byte that is no character
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Cp932ToQString(c.in), c.out);
+        EXPECT_SAME_TEXT(Cp932ToQString(c.in), c.out);
 }
 
 TEST(Cp932, UnmappableCharactersBecomeQuestionMarks)

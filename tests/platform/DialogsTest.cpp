@@ -139,7 +139,7 @@ TEST(Dialogs, RealBoxesAnswerWithTheButtonPressed)
 {
     // Press "No" on the real message box once it is up.
     AnswerModalBox<QMessageBox>([](QMessageBox* box) {
-        EXPECT_EQ(box->text(), QString::fromUtf8("表示 <b>x</b>"));
+        EXPECT_SAME_TEXT(box->text(), QString::fromUtf8("表示 <b>x</b>"));
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
         QAbstractButton* no = box->button(QMessageBox::No);
         ASSERT_NE(no, nullptr);
@@ -230,14 +230,14 @@ TEST(Dialogs, QtsOwnBoxesAndDialogsSpeakJapanese)
         box->button(QMessageBox::No)->click();
     });
     EXPECT_EQ(MessageDlg("q", mtConfirmation, mbYesNoCancel), mrNo);
-    EXPECT_EQ(texts, sorted({jp("はい(&Y)"), jp("いいえ(&N)"), jp("キャンセル")}));
+    EXPECT_SAME_TEXT(texts, sorted({jp("はい(&Y)"), jp("いいえ(&N)"), jp("キャンセル")}));
 
     AnswerModalBox<QMessageBox>([&](QMessageBox* box) {
         texts = ButtonTexts(box);
         box->button(QMessageBox::Ok)->click();
     });
     ShowErrorBox("e");
-    EXPECT_EQ(texts, QStringList({QStringLiteral("OK")}));
+    EXPECT_SAME_TEXT(texts, QStringList({QStringLiteral("OK")}));
 
     AnswerModalBox<QInputDialog>([&](QInputDialog* dlg) {
         texts = ButtonTexts(dlg);
@@ -245,7 +245,7 @@ TEST(Dialogs, QtsOwnBoxesAndDialogsSpeakJapanese)
     });
     std::string value;
     EXPECT_FALSE(InputQuery("c", "p", value));
-    EXPECT_EQ(texts, sorted({QStringLiteral("OK"), jp("キャンセル")}));
+    EXPECT_SAME_TEXT(texts, sorted({QStringLiteral("OK"), jp("キャンセル")}));
 
     // The file dialogs: their buttons and the labels of their boxes.
     for (const bool save : {false, true}) {
@@ -261,7 +261,7 @@ TEST(Dialogs, QtsOwnBoxesAndDialogsSpeakJapanese)
         TFileDialogOptions options;
         options.InitialDir = KOV_SOURCE_DIR;
         EXPECT_FALSE(save ? SaveFileDialog(options, name) : OpenFileDialog(options, name));
-        EXPECT_EQ(texts, sorted({save ? jp("保存(&S)") : jp("開く(&O)"), jp("キャンセル")})) << save;
+        EXPECT_SAME_TEXT(texts, sorted({save ? jp("保存(&S)") : jp("開く(&O)"), jp("キャンセル")})) << save;
         EXPECT_TRUE(labels.contains(jp("ファイル名(&N):")) || labels.contains(jp("ファイル名:"))) << labels.join('|').toStdString();
     }
 }

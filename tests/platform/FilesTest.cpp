@@ -70,7 +70,7 @@ TEST_F(FilesTest, ReadsWholeFilesAndTellsMissingFromUnreadable)
 
     // The program's path form: "\" separators and another letter case find the file.
     EXPECT_EQ(ReadWholeFile(QStringToCp932(FDir.path()) + "\\BIG.BIN", bytes), TReadResult::Ok);
-    EXPECT_EQ(bytes.size(), big.size());
+    EXPECT_SAME_TEXT(bytes, big);
 }
 
 TEST_F(FilesTest, ReplacesTheTargetAndLeavesNoTemporaryFile)
@@ -78,7 +78,7 @@ TEST_F(FilesTest, ReplacesTheTargetAndLeavesNoTemporaryFile)
     WriteFileAtomicNative(Native("a.idx"), "old");
     WriteFileAtomicNative(Native("a.idx"), "new bytes");
     EXPECT_SAME_TEXT(Read("a.idx"), "new bytes");
-    EXPECT_EQ(Entries(), QStringList{"a.idx"});
+    EXPECT_SAME_TEXT(Entries(), QStringList{"a.idx"});
 
     // Streamed in pieces larger and smaller than the buffer.
     std::string expected;
@@ -93,7 +93,7 @@ TEST_F(FilesTest, ReplacesTheTargetAndLeavesNoTemporaryFile)
         f.Commit();
     }
     EXPECT_SAME_TEXT(Read("a.idx"), expected);
-    EXPECT_EQ(Entries(), QStringList{"a.idx"});
+    EXPECT_SAME_TEXT(Entries(), QStringList{"a.idx"});
 
     // Given up before the commit: the target stays and the temporary file goes.
     {
@@ -101,7 +101,7 @@ TEST_F(FilesTest, ReplacesTheTargetAndLeavesNoTemporaryFile)
         f.Write("never");
     }
     EXPECT_SAME_TEXT(Read("a.idx"), expected);
-    EXPECT_EQ(Entries(), QStringList{"a.idx"});
+    EXPECT_SAME_TEXT(Entries(), QStringList{"a.idx"});
 }
 
 TEST_F(FilesTest, FileModes)
@@ -162,7 +162,7 @@ TEST_F(FilesTest, FailuresKeepTheOldFile)
     }
     EXPECT_THROW(WriteFileAtomicNative(Native("taken") + "/", "x"), EFCreateError);
     EXPECT_TRUE(QFileInfo(FDir.filePath("taken/inside")).isDir());
-    EXPECT_EQ(Entries(), QStringList{"taken"});
+    EXPECT_SAME_TEXT(Entries(), QStringList{"taken"});
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(FDir.path()));
     try {
@@ -172,7 +172,7 @@ TEST_F(FilesTest, FailuresKeepTheOldFile)
         EXPECT_SAME_TEXT(e.Message(), SJ("ファイル  を作成できません"));
     }
     QDir::setCurrent(cwd);
-    EXPECT_EQ(Entries(), QStringList{"taken"});
+    EXPECT_SAME_TEXT(Entries(), QStringList{"taken"});
 }
 
 namespace {
@@ -211,7 +211,7 @@ TEST_F(FilesTest, AReadOnlyFolderKeepsTheOldFile)
               CreateError(EACCES, target));
     ::chmod(folder.c_str(), 0755);
     EXPECT_SAME_TEXT(Read("ro/keep.txt"), "old");
-    EXPECT_EQ(QDir(FDir.filePath("ro")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
+    EXPECT_SAME_TEXT(QDir(FDir.filePath("ro")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
 }
 
 // A file the writer may not write to, in a folder where it could make a new file and rename it over the
@@ -243,7 +243,7 @@ TEST_F(FilesTest, AReadOnlyFileIsKeptThoughItsFolderIsWritable)
         EXPECT_EQ(before.Mode, 0444u);
         EXPECT_SAME_TEXT(AsUnprivileged([&] { return Outcome(c.write); }), CreateError(EACCES, c.name)) << c.what;
         EXPECT_EQ(FileStateOf(target), before) << c.what;
-        EXPECT_EQ(Entries(), (QStringList{"keep.idx", "link.idx"})) << c.what;
+        EXPECT_SAME_TEXT(Entries(), (QStringList{"keep.idx", "link.idx"})) << c.what;
     }
 
     // Root may write any file, so it may replace this one too; the file keeps its mode.
@@ -273,7 +273,7 @@ TEST_F(FilesTest, AReadOnlyFileIsNotDeleted)
     });
     EXPECT_EQ(deleted, "/ro.txt kept /rw.txt deleted /link.txt deleted /missing.txt kept ");
     EXPECT_SAME_TEXT(Read("ro.txt"), "kept");
-    EXPECT_EQ(Entries(), QStringList{"ro.txt"});
+    EXPECT_SAME_TEXT(Entries(), QStringList{"ro.txt"});
 }
 
 TEST_F(FilesTest, AppendsAndTellsWhetherAFileExists)

@@ -178,3 +178,19 @@ TEST(TextCompare, BeginningsAndPartsOfTexts)
     // A part found only across a character boundary is still a byte match: bytes are what is compared.
     EXPECT_TRUE(testtext::TextContains("a", "b", SJ("表"), "\\"));
 }
+
+TEST(TextCompare, QtTextsAreComparedExactlyAndShownLikeTheSystemsTexts)
+{
+    EXPECT_TRUE(testtext::SameText("a", "b", QString::fromUtf8("検索"), QString::fromUtf8("検索")));
+    const std::string m = Message(testtext::SameText("a", "b", QString::fromUtf8("次を検索"), QString::fromUtf8("次に検索")));
+    EXPECT_TRUE(Has(m, "\"次\"|\"を検索\"")) << m;
+    // WAVE DASH and FULLWIDTH TILDE have one code page 932 form; the code units tell them apart.
+    const std::string m2 = Message(testtext::SameText("a", "b", QString(QChar(0x301C)), QString(QChar(0xFF5E))));
+    EXPECT_TRUE(Has(m2, "301C")) << m2;
+    EXPECT_TRUE(Has(m2, "FF5E")) << m2;
+
+    EXPECT_TRUE(testtext::SameText("a", "b", QStringList{"OK"}, QStringList{"OK"}));
+    const std::string m3 = Message(testtext::SameText("a", "b", QStringList{"OK", QString::fromUtf8("キャンセル")},
+                                                      QStringList{"OK", QString::fromUtf8("取消")}));
+    EXPECT_TRUE(Has(m3, "  actual[1]: \"キャンセル\"")) << m3;
+}

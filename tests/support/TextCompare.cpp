@@ -252,6 +252,56 @@ std::ostream& operator<<(std::ostream& out, const ShownLines& s)
     return ::testing::AssertionFailure() << out.str();
 }
 
+namespace {
+
+std::string Utf16Units(const QString& s)
+{
+    std::string out;
+    char buf[8];
+    for (const QChar c : s) {
+        std::snprintf(buf, sizeof buf, "%s%04X", out.empty() ? "" : " ", static_cast<unsigned>(c.unicode()));
+        out += buf;
+    }
+    return out;
+}
+
+std::vector<std::string> Cp932Lines(const QStringList& list)
+{
+    std::vector<std::string> out;
+    for (const QString& s : list)
+        out.push_back(QStringToCp932(s));
+    return out;
+}
+
+} // namespace
+
+::testing::AssertionResult SameText(const char* actualExpr, const char* expectedExpr, const QString& actual,
+                                    const QString& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    const std::string a = QStringToCp932(actual), e = QStringToCp932(expected);
+    if (a != e)
+        return SameText(actualExpr, expectedExpr, std::string_view(a), std::string_view(e));
+    return ::testing::AssertionFailure()
+           << "The texts differ in characters that code page 932 shows alike\n"
+           << "    actual: " << actualExpr << ": " << Readable(a) << "\n      " << Utf16Units(actual) << "\n"
+           << "  expected: " << expectedExpr << ": " << Readable(e) << "\n      " << Utf16Units(expected) << "\n";
+}
+
+::testing::AssertionResult SameText(const char* actualExpr, const char* expectedExpr, const QStringList& actual,
+                                    const QStringList& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    const std::vector<std::string> a = Cp932Lines(actual), e = Cp932Lines(expected);
+    if (a != e)
+        return SameText(actualExpr, expectedExpr, a, e);
+    return ::testing::AssertionFailure() << "The lines differ in characters that code page 932 shows alike\n"
+                                         << "    actual: " << actualExpr << ": " << ShownLines(a) << "\n"
+                                         << "  expected: " << expectedExpr << ": " << ShownLines(e) << "\n";
+}
+
 ::testing::AssertionResult TextStartsWith(const char* textExpr, const char* prefixExpr, std::string_view text,
                                           std::string_view prefix)
 {

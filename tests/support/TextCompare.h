@@ -9,10 +9,14 @@
 //
 //   EXPECT_SAME_TEXT(saved, expected);            // two texts (std::string, string_view, literal)
 //   EXPECT_SAME_TEXT(LogLines(f), wantedLines);   // two std::vector<std::string>, line by line
+//   EXPECT_SAME_TEXT(button->text(), QString::fromUtf8("検索"));   // QString or QStringList, exactly
 //   EXPECT_TEXT_STARTS_WITH(comment, SJ("分かれ"));   // the text begins with these bytes
 //   EXPECT_TEXT_CONTAINS(box.Text, SJ("4 件"));       // the text holds these bytes somewhere
 //   EXPECT_TRUE(ok) << Shown(box.Text);           // one text in a message or SCOPED_TRACE
 #include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <ostream>
@@ -47,6 +51,20 @@ std::ostream& operator<<(std::ostream& out, const ShownLines& s);
                                     std::string_view expected);
 ::testing::AssertionResult SameText(const char* actualExpr, const char* expectedExpr,
                                     const std::vector<std::string>& actual, const std::vector<std::string>& expected);
+
+// Two literals are compared as the system's texts (QString could take them too).
+inline ::testing::AssertionResult SameText(const char* actualExpr, const char* expectedExpr, const char* actual,
+                                           const char* expected)
+{
+    return SameText(actualExpr, expectedExpr, std::string_view(actual), std::string_view(expected));
+}
+
+// Qt's texts (the window system's own labels): compared exactly as QString, shown through code page 932
+// like the system's texts; when that form hides the difference, the UTF-16 code units show it.
+::testing::AssertionResult SameText(const char* actualExpr, const char* expectedExpr, const QString& actual,
+                                    const QString& expected);
+::testing::AssertionResult SameText(const char* actualExpr, const char* expectedExpr, const QStringList& actual,
+                                    const QStringList& expected);
 
 ::testing::AssertionResult TextStartsWith(const char* textExpr, const char* prefixExpr, std::string_view text,
                                           std::string_view prefix);

@@ -54,10 +54,10 @@ TEST(DebugWindow, SavesItsLineListNotTheBox)
     QTemporaryDir dir;
     const std::string file = QStringToCp932(dir.path()) + "/log.txt";
     TFormDebug form;
-    EXPECT_EQ(form.objectName(), "FormDebug");
-    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("デバッグウィンドウ"));
-    EXPECT_EQ(form.N1->title(), QString::fromUtf8("ファイル"));
-    EXPECT_EQ(form.N2->text(), QString::fromUtf8("保存"));
+    EXPECT_SAME_TEXT(form.objectName(), "FormDebug");
+    EXPECT_SAME_TEXT(form.windowTitle(), QString::fromUtf8("デバッグウィンドウ"));
+    EXPECT_SAME_TEXT(form.N1->title(), QString::fromUtf8("ファイル"));
+    EXPECT_SAME_TEXT(form.N2->text(), QString::fromUtf8("保存"));
     form.mmLog->SetText("in the box only");
     form.Lines().Add("*Connected*");
     form.Lines().Add(SJ("受信処理/+NOERROR;+LOGIN;-"));
@@ -98,10 +98,10 @@ TEST(DebugWindow, AFileThatCannotBeMadeShowsTheErrorAndKeepsTheLines)
 
 TEST_F(MapViewer, FindAndFindNextStepThroughTheHits)
 {
-    EXPECT_EQ(form.objectName(), "ExceptForm");
-    EXPECT_EQ(frame.Button1->text(), QString::fromUtf8("検索"));
-    EXPECT_EQ(frame.Button2->text(), QString::fromUtf8("次を検索"));
-    EXPECT_EQ(frame.btnFile->text(), QString::fromUtf8("mapファイル表示"));
+    EXPECT_SAME_TEXT(form.objectName(), "ExceptForm");
+    EXPECT_SAME_TEXT(frame.Button1->text(), QString::fromUtf8("検索"));
+    EXPECT_SAME_TEXT(frame.Button2->text(), QString::fromUtf8("次を検索"));
+    EXPECT_SAME_TEXT(frame.btnFile->text(), QString::fromUtf8("mapファイル表示"));
     frame.mmMapFile->SetText("abc\r\nxabc\r\n");
     frame.edFileName->SetEditText("typed.cpp");
 
