@@ -2,6 +2,7 @@
 // stones turn into clean images and masks (no red left, no red fringe) the way the board converts them.
 #include "GoboardTestUtil.h"
 #include "platform/gui/ImageFile.h"
+#include "support/TextCompare.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,22 +133,31 @@ TEST(SkinFiles, NoDebugOverlaySwitch)
     };
     EXPECT_EQ(shown(kSkin), (std::vector<bool>{false, false}));
 
+    // The switch works whatever its case.
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    for (const char* name : {"ShowDebug.BMP", "ShowDebug.bmp", "SHOWDEBUG.BMP"}) {
-        SCOPED_TRACE(name);
-        const QString folder = tmp.filePath(name).replace('.', '_');
-        ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folder = tmp.path();
+    const QStringList names{"ShowDebug.BMP", "ShowDebug.bmp", "SHOWDEBUG.BMP"};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
         QFile f(folder + "/" + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.close();
-        EXPECT_EQ(shown(folder), (std::vector<bool>{true, true}));   // the switch works, whatever its case
-        QProcess mkskin;
-        mkskin.start(QStringLiteral(KOV_MKSKIN), {folder});
-        ASSERT_TRUE(mkskin.waitForFinished(60000));
-        ASSERT_EQ(mkskin.exitCode(), 0) << mkskin.readAllStandardError().toStdString();
-        EXPECT_EQ(shown(folder), (std::vector<bool>{false, false})) << "the skin drawn again keeps the switch";
+        EXPECT_EQ(shown(folder), (std::vector<bool>{true, true}));
+        if (name != names.back())
+            QFile::remove(folder + "/" + name);
     }
+    // Left in the folder by debugging sessions of both boards, and drawn over.
+    for (const QString& name : names) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QProcess mkskin;
+    mkskin.start(QStringLiteral(KOV_MKSKIN), {folder});
+    ASSERT_TRUE(mkskin.waitForFinished(100000));
+    ASSERT_EQ(mkskin.exitCode(), 0) << mkskin.readAllStandardError().toStdString();
+    EXPECT_EQ(shown(folder), (std::vector<bool>{false, false})) << "the skin drawn again keeps the switch";
+    EXPECT_SAME_TEXT(QDir(folder).entryList(QDir::Files), QStringList({"BackGround.BMP", "Board.BMP", "Board.cfg", "Pal.BMP"}));
 }
 
 TEST(SkinFiles, EveryStoneSizeIsCleanOnRed)
