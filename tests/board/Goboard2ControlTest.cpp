@@ -4,6 +4,7 @@
 
 #include "platform/core/Sound.h"
 #include "platform/gui/Dialogs.h"
+#include "support/TextCompare.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -211,9 +212,9 @@ TEST_F(Goboard2Control, TheStoneSoundPlaysOnAOneMoveAdvanceOnly)
     ScopedSoundRecorder sound;
     auto b = ShownBoard<TGoBoard2>(190, 190);
     b->SetStoneSoundFileName(tmp.path().toStdString() + "/missing.wav");
-    EXPECT_EQ(b->StoneSoundFileName(), "");
+    EXPECT_SAME_TEXT(b->StoneSoundFileName(), "");
     b->SetStoneSoundFileName(wav);
-    EXPECT_EQ(b->StoneSoundFileName(), wav);
+    EXPECT_SAME_TEXT(b->StoneSoundFileName(), wav);
     AddMoves(*b, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
     struct Step { int from, to; bool sound; } steps[] = {
         {4, 5, true}, {0, 2, false}, {5, 4, false}, {5, 5, false}, {0, 1, true}, {4, 6, true},   // 6 is clamped to 5
@@ -225,7 +226,7 @@ TEST_F(Goboard2Control, TheStoneSoundPlaysOnAOneMoveAdvanceOnly)
         b->SetMoveno(k.to);
         ASSERT_EQ(sound.Recorder.Events.size(), k.sound ? 1u : 0u) << k.from << "->" << k.to;
         if (k.sound) {
-            EXPECT_EQ(sound.Recorder.Events[0].File, wav);
+            EXPECT_SAME_TEXT(sound.Recorder.Events[0].File, wav);
         }
     }
     // One step forward on the linked bar plays it too.
@@ -418,11 +419,11 @@ TEST_F(Goboard2Control, DefaultsOfTheProperties)
     EXPECT_EQ(b.BoardColor, 0x0080FFu);
     EXPECT_EQ(b.LastMoveColor, 0x0000FFu);
     EXPECT_EQ(b.SelectColor, 0xFF0000u);
-    EXPECT_EQ(b.NumFontName, SJ("ＭＳ ゴシック"));
+    EXPECT_SAME_TEXT(b.NumFontName, SJ("ＭＳ ゴシック"));
     EXPECT_TRUE(b.PrintCoordinate());
     EXPECT_TRUE(b.ShowDisableRect);
     EXPECT_FALSE(b.Selected());
-    EXPECT_EQ(b.StoneSoundFileName(), "");
+    EXPECT_SAME_TEXT(b.StoneSoundFileName(), "");
     EXPECT_EQ(b.FRegion, (TRect{1, 1, 19, 19}));
     EXPECT_EQ(b.BoardSize(), 19);
     EXPECT_EQ(b.NextTurn(), 1);

@@ -1,7 +1,9 @@
 // The board control: layout, hit-testing, repaint of changed points, the move display with its scroll
 // bar, and the click protocol, on real widgets.
 #include "GoboardTestUtil.h"
+#include "support/TextCompare.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -423,19 +425,67 @@ TEST_F(GoboardControl, BoardSizeIsClampedAndResetsThePosition)
     EXPECT_EQ(b.BoardSize(), 19);
 }
 
+// A board as it comes paints with the defaults of its properties: green round an orange board square
+// without a coordinate strip, a red last-move square of 0.4 of a cell, a red click frame one pixel wide,
+// territory squares of half a cell, white numbers on black stones in "ＭＳ ゴシック", and the skin from
+// the "images" folder beside the program when no folder is chosen.
 TEST_F(GoboardControl, DefaultsOfTheProperties)
 {
-    TGoBoard b;
-    EXPECT_EQ(b.BackColor, 0x008000u);
-    EXPECT_EQ(b.BoardColor, 0x0080FFu);
-    EXPECT_EQ(b.LastMoveColor, 0x0000FFu);
-    EXPECT_EQ(b.ClickMarkWidth, 1);
-    EXPECT_EQ(b.NumFontName, SJ("ＭＳ ゴシック"));
-    EXPECT_DOUBLE_EQ(b.GetDomainWidthRate(), 0.5);
-    EXPECT_DOUBLE_EQ(b.LastMoveWidthRate, 0.4);
-    EXPECT_FALSE(b.PrintCoordinate());
-    EXPECT_EQ(b.BoardSize(), 19);
-    EXPECT_TRUE(b.Cells().PrintNumber);
-    EXPECT_FALSE(goboard::ImageFolder.empty());   // the default folder, program folder + "images\"
-    EXPECT_EQ(goboard::ImageFolder.substr(goboard::ImageFolder.size() - 7), "images\\");
+    constexpr TColor Green = 0x008000, Orange = 0x0080FF, Red = 0x0000FF, White = 0xFFFFFF;
+    auto put = [](TGoBoard& b, int x, int y, int stone, int number, int mark, int domain) {
+        TBoardCell c = b.Cells().GetCell(x, y);
+        c.Stone = stone;
+        c.Number = number;
+        c.Mark = mark;
+        c.Domain = domain;
+        b.Cells().SetCell(x, y, c);
+    };
+    auto paint = [&](TGoBoard& b) {
+        b.SetBounds(0, 0, 400, 400);
+        put(b, 4, 4, 0, 0, 3, 0);     // last-move square
+        put(b, 16, 16, 0, 0, 1, 0);   // click frame
+        put(b, 4, 16, 0, 0, 0, 1);    // black's territory
+        put(b, 10, 10, 1, 12, 0, 0);  // a numbered black stone
+        PaintNow(b);
+    };
+    auto b = ShownBoard(400, 400, false);
+    paint(*b);
+    const TBitmap& p = *b->BackBuffer();
+    EXPECT_EQ(p.Pixel(0, 0), Green);
+    EXPECT_EQ(b->BoardRect(), (TRect{10, 10, 390, 390}));   // no strip for coordinates
+    EXPECT_EQ(p.Pixel(10, 10), Orange);
+    EXPECT_EQ(p.Pixel(380, 30), 0u);                          // the 19th line
+    // Last move: side Round(0.4 x 20) = 8 from Round((4 - 0.7) x 20) = 66 past the board's corner.
+    EXPECT_EQ(CountColor(p, Red, {70, 70, 90, 90}), 64);
+    EXPECT_EQ(p.Pixel(76, 76), Red);
+    // Click frame round the cell (310, 310)-(330, 330), one pixel wide.
+    EXPECT_EQ(CountColor(p, Red, {300, 300, 340, 340}), 76);
+    EXPECT_EQ(p.Pixel(310, 310), Red);
+    EXPECT_EQ(p.Pixel(311, 311), Orange);
+    // Territory: side Round(0.5 x 20) = 10.
+    EXPECT_EQ(CountColor(p, 0x393939, {70, 310, 90, 330}), 100);
+    // The move number shows, in the numbers' default font.
+    EXPECT_GT(CountColor(p, White, {190, 190, 210, 210}), 5);
+    TGoBoard named;
+    named.NumFontName = SJ("ＭＳ ゴシック");
+    paint(named);
+    int same = 0;
+    for (int y = 190; y < 210; ++y)
+        for (int x = 190; x < 210; ++x)
+            same += named.BackBuffer()->Pixel(x, y) == p.Pixel(x, y);
+    EXPECT_EQ(same, 400) << "pixels of the numbered cell alike on a board whose font was set to " << Shown(named.NumFontName);
+
+    // No folder chosen: the skin comes from "images" beside the program.
+    QTemporaryDir program;
+    ASSERT_TRUE(QDir(program.path()).mkpath("images"));
+    for (const char* name : {"Board.BMP", "BackGround.BMP"}) {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(qRgb(200, 160, 100));
+        ASSERT_TRUE(img.save(program.path() + "/images/" + name, "BMP"));
+    }
+    ScopedAppFolder folder(program.path().toStdString());
+    ResetSkin();
+    auto skinned = ShownBoard(400, 400);
+    EXPECT_EQ(skinned->BoardImage()->Pixel(205, 35), 0x64A0C8u);   // between the lines
+    ResetSkin();
 }

@@ -3,6 +3,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/gui/Dialogs.h"
+#include "support/TextCompare.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,7 +123,7 @@ TEST_F(GoboardSkin, AMissingWhiteFileFailsAndTheHalfLoadedSizeIsNotUsed)
     EXPECT_FALSE(goboard::StoneSizePresent(30));   // as if reading had stopped at the failure
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 3000));
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
-    EXPECT_NE(boxes.Requests[0].Text.find("Stn20W.BMP"), std::string::npos) << boxes.Requests[0].Text;
+    EXPECT_TEXT_CONTAINS(boxes.Requests[0].Text, "Stn20W.BMP");
     board->SetBounds(0, 0, 600, 600);   // another layout: nothing read again, no second error
     PaintNow(*board);
     QTest::qWait(30);
@@ -163,7 +164,7 @@ TEST_F(GoboardSkin, ALayoutReadsOnlyTheSizesUpToTheOneItNeeds)
     PaintNow(*board);
     EXPECT_EQ(board->StoneSize(), 21);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 3000));
-    EXPECT_NE(boxes.Requests[0].Text.find("Stn40W.BMP"), std::string::npos) << boxes.Requests[0].Text;
+    EXPECT_TEXT_CONTAINS(boxes.Requests[0].Text, "Stn40W.BMP");
 }
 
 TEST_F(GoboardSkin, BoardCfgColours)

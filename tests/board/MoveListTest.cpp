@@ -1,5 +1,6 @@
 #include "board/model/movelist.h"
 #include "index/model/IndexDB.h"
+#include "support/TextCompare.h"
 
 #include <climits>
 #include <map>
@@ -123,15 +124,15 @@ TEST(TMoveList, SetupBlockInInsertionOrder)
     EXPECT_EQ(Numbers(list), (V{0, 0, 0, 1, 2}));
     EXPECT_EQ(Texts(list), (std::vector<std::string>{"A", "B", "C", "", ""}));
     EXPECT_EQ(list.FFirstMoveno, 1);
-    EXPECT_EQ(list.GetMove(0).Text, "C");
+    EXPECT_SAME_TEXT(list.GetMove(0).Text, "C");
 
     TMoveInfo info;
     ASSERT_TRUE(list.GetSetupMove(2, info));
-    EXPECT_EQ(info.Text, "B");
+    EXPECT_SAME_TEXT(info.Text, "B");
     ASSERT_TRUE(list.GetSetupMove(0, info));
-    EXPECT_EQ(info.Text, "A");
+    EXPECT_SAME_TEXT(info.Text, "A");
     ASSERT_TRUE(list.GetSetupMove(-5, info));
-    EXPECT_EQ(info.Text, "A");
+    EXPECT_SAME_TEXT(info.Text, "A");
     info.NodeID = 77;
     EXPECT_FALSE(list.GetSetupMove(4, info));
     EXPECT_EQ(info.NodeID, 77);   // untouched
@@ -223,7 +224,7 @@ TEST(TMoveList, AssignAndAssignChainCopy)
     EXPECT_EQ(b.FLastMoveno, 6);
     EXPECT_EQ(b.GetMove(4), a.GetMove(4));
     a.Clear();
-    EXPECT_EQ(b.GetMove(0).Text, "L");   // an independent copy
+    EXPECT_SAME_TEXT(b.GetMove(0).Text, "L");   // an independent copy
 
     TMoveList c;
     c.AssignChain(b.FHead);
@@ -394,7 +395,7 @@ TEST(MoveLine, WritesTheThreeForms)
         {{0, 4, -1, 1, "", 0}, "YA,1,1,0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MoveInfoToLine(c.info), c.line) << c.line;
+        EXPECT_SAME_TEXT(MoveInfoToLine(c.info), c.line) << c.line;
 }
 
 TEST(MoveLine, ReadsLeniently)
@@ -475,7 +476,7 @@ TEST(MoveLine, LabelsTheReaderWouldTakeForSomethingElseAreQuoted)
     for (const Case& c : cases) {
         TMoveInfo m = MakeMoveInfo(2, 3, 1, 0, 0);
         m.Text = c.text;
-        EXPECT_EQ(MoveInfoToLine(m), c.line) << c.text;
+        EXPECT_SAME_TEXT(MoveInfoToLine(m), c.line) << c.text;
         EXPECT_EQ(LineToMoveInfo(MoveInfoToLine(m)), m) << c.text;
         TMoveInfo kept;
         ASSERT_EQ(ReadIndexMoveLine(MoveInfoToLine(m), kept), TIndexMoveLine::Move) << c.text;

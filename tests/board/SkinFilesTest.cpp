@@ -1,10 +1,14 @@
 // The skin the build draws into bin/BMP256/: every file the board reads is there and loads, and the
 // stones turn into clean images and masks (no red left, no red fringe) the way the board converts them.
+#include "GoboardTestUtil.h"
 #include "platform/gui/ImageFile.h"
+#include "support/TextCompare.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -110,10 +114,50 @@ TEST(SkinFiles, PaletteBoardAndBackgroundLoad)
     EXPECT_LT(qGray(back.pixel(0, 0)), 100);
 }
 
+// Boards on the skin show no debug overlay (their cell and stone sizes over the picture). A file named
+// as the overlay's switch, in any case, turns it on; one left in the skin folder by a debugging session
+// goes when the skin is drawn again.
 TEST(SkinFiles, NoDebugOverlaySwitch)
 {
-    EXPECT_FALSE(QFileInfo::exists(kSkin + "ShowDebug.BMP"));
-    EXPECT_FALSE(QFileInfo::exists(kSkin + "ShowDebug.bmp"));
+    auto shown = [](const QString& folder) {
+        boardtest::ResetSkin();
+        boardtest::ResetSkin2();
+        TGoBoard main;
+        TGoBoard2 variant;
+        main.SetImageFolder(folder.toStdString());
+        variant.SetImageFolder(folder.toStdString());
+        const std::vector<bool> overlays{main.ShowDebug(), variant.ShowDebug()};
+        boardtest::ResetSkin();
+        boardtest::ResetSkin2();
+        return overlays;
+    };
+    EXPECT_EQ(shown(kSkin), (std::vector<bool>{false, false}));
+
+    // The switch works whatever its case.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString folder = tmp.path();
+    const QStringList names{"ShowDebug.BMP", "ShowDebug.bmp", "SHOWDEBUG.BMP"};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        EXPECT_EQ(shown(folder), (std::vector<bool>{true, true}));
+        if (name != names.back())
+            QFile::remove(folder + "/" + name);
+    }
+    // Left in the folder by debugging sessions of both boards, and drawn over.
+    for (const QString& name : names) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QProcess mkskin;
+    mkskin.start(QStringLiteral(KOV_MKSKIN), {folder});
+    ASSERT_TRUE(mkskin.waitForFinished(100000));
+    ASSERT_EQ(mkskin.exitCode(), 0) << mkskin.readAllStandardError().toStdString();
+    EXPECT_EQ(shown(folder), (std::vector<bool>{false, false})) << "the skin drawn again keeps the switch";
+    EXPECT_SAME_TEXT(QDir(folder).entryList(QDir::Files), QStringList({"BackGround.BMP", "Board.BMP", "Board.cfg", "Pal.BMP"}));
 }
 
 TEST(SkinFiles, EveryStoneSizeIsCleanOnRed)

@@ -4,6 +4,7 @@
 #include "board/PanelEx.h"
 #include "board/TabControlEx.h"
 #include "platform/core/Cp932.h"
+#include "support/TextCompare.h"
 
 #include <QApplication>
 #include <QTest>
@@ -62,7 +63,7 @@ TEST(TabControlEx, TabsWrapIntoRowsAndTheSelectedRowLiesNextToThePage)
     EXPECT_LT(t.DisplayRect().Top, page.Top);
     EXPECT_EQ(resized, 1);
     EXPECT_EQ(t.IndexOfTab(SJ("星")), 3);
-    EXPECT_EQ(t.TabText(3), SJ("星"));
+    EXPECT_SAME_TEXT(t.TabText(3), SJ("星"));
     EXPECT_EQ(t.TabText(9), "");
     t.ClearTabs();
     EXPECT_EQ(t.TabIndex(), -1);

@@ -1,6 +1,7 @@
 #include "client/CommentMarkup.h"
 
 #include "platform/core/Cp932.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -94,12 +95,12 @@ TEST(CommentMarkup, ExamplesAsAPlayerReadsThem)
 TEST(CommentMarkup, MoveReferencesTakeTheLabel)
 {
     const std::string label = SJ("③");
-    EXPECT_EQ(Expand("*黒１は好手", 0), SJ("黒１は好手"));
-    EXPECT_EQ(Expand("*黒１は好手", 1), SJ("白１は好手"));
-    EXPECT_EQ(Expand("*黒１は好手", 1, label), SJ("③は好手"));
-    EXPECT_EQ(Expand("*白１、*黒1、*白1", 0, label), SJ("③、③、③"));
-    EXPECT_EQ(Expand("*黒２と*黒１", 1, label), SJ("白２と③"));
-    EXPECT_EQ(Expand("*黒11", 0, label), SJ("③1"));
+    EXPECT_SAME_TEXT(Expand("*黒１は好手", 0), SJ("黒１は好手"));
+    EXPECT_SAME_TEXT(Expand("*黒１は好手", 1), SJ("白１は好手"));
+    EXPECT_SAME_TEXT(Expand("*黒１は好手", 1, label), SJ("③は好手"));
+    EXPECT_SAME_TEXT(Expand("*白１、*黒1、*白1", 0, label), SJ("③、③、③"));
+    EXPECT_SAME_TEXT(Expand("*黒２と*黒１", 1, label), SJ("白２と③"));
+    EXPECT_SAME_TEXT(Expand("*黒11", 0, label), SJ("③1"));
     EXPECT_EQ(Expand("", 15, label), "");
 }
 
@@ -108,16 +109,16 @@ TEST(CommentMarkup, HelpAndLongTextsPassByteForByte)
     // Text without markup comes back unchanged, whatever its bytes: 表 and ソ end in 0x5C, ー and ポ hold
     // bytes that look like ASCII letters.
     const std::string plain = SJ("表ソー＊ポ★①⑳ｶﾅ\\x") + std::string("\x83\x2f", 2);
-    EXPECT_EQ(ExpandMarkup(plain, SJ("①"), 15), plain);
+    EXPECT_SAME_TEXT(ExpandMarkup(plain, SJ("①"), 15), plain);
 }
 
 TEST(CommentMarkup, ReplaceNeverMatchesInsideADoubleByteCharacter)
 {
     // 0x83 0x6D is one character whose second byte is "m".
     const std::string s = std::string("\x83\x6D", 2) + "m";
-    EXPECT_EQ(ReplaceAll932(s, "m", "X"), std::string("\x83\x6D", 2) + "X");
+    EXPECT_SAME_TEXT(ReplaceAll932(s, "m", "X"), std::string("\x83\x6D", 2) + "X");
     EXPECT_EQ(ReplaceAll932("aaa", "aa", "a"), "aa");   // replaced text is not scanned again
     EXPECT_EQ(ReplaceAll932("abc", "", "x"), "abc");
     // A lead byte cut at the end of the text stays.
-    EXPECT_EQ(ReplaceAll932("x\x83", "x", "yy"), "yy\x83");
+    EXPECT_SAME_TEXT(ReplaceAll932("x\x83", "x", "yy"), "yy\x83");
 }

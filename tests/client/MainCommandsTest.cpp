@@ -8,6 +8,7 @@
 #include "platform/core/Shell.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Screen.h"
+#include "support/TextCompare.h"
 
 #include <QAction>
 #include <QDir>
@@ -43,21 +44,21 @@ protected:
     void ExpectEditMode()
     {
         EXPECT_TRUE(F->FEditMode);
-        EXPECT_EQ(UiText(F->btnSEARCHNODE->text()), SJ("この盤面を検索する"));
+        EXPECT_SAME_TEXT(UiText(F->btnSEARCHNODE->text()), SJ("この盤面を検索する"));
         EXPECT_TRUE(F->btnSEARCHNODE->isEnabled());
-        EXPECT_EQ(UiText(F->mnSearch->text()), SJ("この盤面を検索する"));
+        EXPECT_SAME_TEXT(UiText(F->mnSearch->text()), SJ("この盤面を検索する"));
         EXPECT_TRUE(F->cbNextTurn->isEnabled());
         EXPECT_TRUE(F->btnIndex->isEnabled());
         EXPECT_EQ(F->GoBoard1->Cursor(), crDefault);
-        EXPECT_EQ(F->StatusText(1), " " + EditHint);
-        EXPECT_EQ(Title(), SJ("盤面編集モードです。"));
-        EXPECT_EQ(Comment().rfind(SJ("まず右下の表示手数スクロールバーを使って"), 0), 0u);
+        EXPECT_SAME_TEXT(F->StatusText(1), " " + EditHint);
+        EXPECT_SAME_TEXT(Title(), SJ("盤面編集モードです。"));
+        EXPECT_TEXT_STARTS_WITH(Comment(), SJ("まず右下の表示手数スクロールバーを使って"));
     }
     void ExpectResultMode()
     {
         EXPECT_FALSE(F->FEditMode);
-        EXPECT_EQ(UiText(F->btnSEARCHNODE->text()), SJ("盤面編集ﾓｰﾄﾞに戻る"));
-        EXPECT_EQ(UiText(F->mnSearch->text()), SJ("盤面編集ﾓｰﾄﾞに戻る"));
+        EXPECT_SAME_TEXT(UiText(F->btnSEARCHNODE->text()), SJ("盤面編集ﾓｰﾄﾞに戻る"));
+        EXPECT_SAME_TEXT(UiText(F->mnSearch->text()), SJ("盤面編集ﾓｰﾄﾞに戻る"));
         EXPECT_FALSE(F->cbNextTurn->isEnabled());
         EXPECT_FALSE(F->btnIndex->isEnabled());
         EXPECT_EQ(F->GoBoard1->Cursor(), crNo);
@@ -95,7 +96,7 @@ TEST_F(MainCommands, EveryControlFollowsTheMode)
     Search();
     ExpectResultMode();
     EXPECT_FALSE(F->btnSEARCHNODE->isEnabled());   // until an answer arrives
-    EXPECT_EQ(F->StatusText(1), " " + SJ("検索中…"));
+    EXPECT_SAME_TEXT(F->StatusText(1), " " + SJ("検索中…"));
     ASSERT_TRUE(Settle());
     ExpectResultMode();
     EXPECT_TRUE(F->btnSEARCHNODE->isEnabled());
@@ -159,14 +160,14 @@ TEST_F(MainCommands, EditModeKeepsTheShownNodesLabelsUntilTheBoardIsRebuilt)
 {
     SearchAndSettle();
     F->mnEditMode->trigger();
-    EXPECT_EQ(Label(16, 3), SJ("①"));
-    EXPECT_EQ(Label(14, 5), "@2" + SJ("Ａ"));
+    EXPECT_SAME_TEXT(Label(16, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Label(14, 5), "@2" + SJ("Ａ"));
     EXPECT_TRUE(F->btnPass->isEnabled());
-    EXPECT_EQ(UiText(F->btnPass->text()), SJ("③手抜き"));
-    EXPECT_EQ(Title(), SJ("盤面編集モードです。"));
+    EXPECT_SAME_TEXT(UiText(F->btnPass->text()), SJ("③手抜き"));
+    EXPECT_SAME_TEXT(Title(), SJ("盤面編集モードです。"));
     ClickPoint(*F, 4, 16);
-    EXPECT_EQ(Label(16, 3), "");
-    EXPECT_EQ(Label(14, 5), "");
+    EXPECT_SAME_TEXT(Label(16, 3), "");
+    EXPECT_SAME_TEXT(Label(14, 5), "");
     EXPECT_EQ(Move(4), MakeMoveInfo(4, 16, 2, 4, 0));
 }
 
@@ -178,7 +179,7 @@ TEST_F(MainCommands, ClearingTheBoardAsksFirstInBothModes)
         Boxes.Answer(mrNo);
         item->trigger();
         ASSERT_EQ(Boxes.Requests.size(), 1u);
-        EXPECT_EQ(Boxes.Requests[0].Text, SJ("盤面をクリアしますか？"));
+        EXPECT_SAME_TEXT(Boxes.Requests[0].Text, SJ("盤面をクリアしますか？"));
         EXPECT_EQ(Boxes.Requests[0].Type, mtConfirmation);
         EXPECT_EQ(Boxes.Requests[0].Buttons, static_cast<TMsgDlgButtons>(mbYes | mbNo));
         EXPECT_EQ(F->GoBoard1->LastMoveno(), 3);
@@ -187,14 +188,14 @@ TEST_F(MainCommands, ClearingTheBoardAsksFirstInBothModes)
         item->trigger();
         EXPECT_FALSE(F->FEditMode);
         EXPECT_EQ(F->GoBoard1->LastMoveno(), 3);
-        EXPECT_EQ(Label(16, 3), SJ("①"));
+        EXPECT_SAME_TEXT(Label(16, 3), SJ("①"));
 
         // Yes: an empty board in edit mode.
         Boxes.Answer(mrYes);
         item->trigger();
         EXPECT_EQ(F->GoBoard1->LastMoveno(), 0);
         EXPECT_EQ(Stone(17, 4), 0);
-        EXPECT_EQ(Label(16, 3), "");
+        EXPECT_SAME_TEXT(Label(16, 3), "");
         EXPECT_EQ(F->FCandidateGrid[16][3].NodeID, 0);
         EXPECT_EQ(F->cbNextTurn->currentIndex(), 0);
         ExpectEditMode();
@@ -241,7 +242,7 @@ TEST_F(MainIndex, AChosenEntryIsShownAndSearchedWithItsStoredAnswer)
     EXPECT_EQ(Move(2), MakeMoveInfo(15, 3, 2, 2, 0));
     EXPECT_EQ(F->cbNextTurn->currentIndex(), 1);
     EXPECT_TRUE(F->FEditMode);
-    EXPECT_EQ(F->FIndexCategory, SJ("小目"));
+    EXPECT_SAME_TEXT(F->FIndexCategory, SJ("小目"));
     EXPECT_EQ(F->FIndexSelected, 1);
     // Clicks land on the points as shown, unrotated now; a second click takes the stone away again.
     ClickPoint(*F, 4, 4);
@@ -252,10 +253,10 @@ TEST_F(MainIndex, AChosenEntryIsShownAndSearchedWithItsStoredAnswer)
     Search();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(F->FCurrentNode, 10);
-    EXPECT_EQ(Label(16, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Label(16, 3), SJ("①"));
     for (const FakeServer::TRequest& r : Server.Requests())
         EXPECT_EQ(r.Text.find("SEARCHNODE"), std::string::npos) << r.Text;
-    EXPECT_EQ(Server.Requests()[1].Text, "-NOP\n");
+    EXPECT_SAME_TEXT(Server.Requests()[1].Text, "-NOP\n");
 
     // The entry without a stored answer is searched by the server.
     F->mnEditMode->trigger();
@@ -265,7 +266,7 @@ TEST_F(MainIndex, AChosenEntryIsShownAndSearchedWithItsStoredAnswer)
     const std::size_t before = Server.Requests().size();
     Search();
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Server.Requests()[before].Text, "+SEARCHNODE\n+QDRD,OCPE\n-0\n");
+    EXPECT_SAME_TEXT(Server.Requests()[before].Text, "+SEARCHNODE\n+QDRD,OCPE\n-0\n");
     EXPECT_EQ(F->FPendingItem, nullptr);
 }
 
@@ -328,7 +329,7 @@ TEST_F(MainCommands, MenusCarryTheirCaptions)
         {F->mnCancel, "mnCancel", "ｷｬﾝｾﾙ"},
     };
     for (const Item& i : items) {
-        EXPECT_EQ(UiText(i.action->text()), SJ(i.caption)) << i.name;
+        EXPECT_SAME_TEXT(UiText(i.action->text()), SJ(i.caption)) << i.name;
         if (!i.action->menu()) {
             EXPECT_EQ(i.action->objectName().toStdString(), i.name);
         }
@@ -337,7 +338,7 @@ TEST_F(MainCommands, MenusCarryTheirCaptions)
     std::vector<std::string> bar;
     for (QAction* a : F->menuBar()->actions())
         bar.push_back(a->menu()->objectName().toStdString());
-    EXPECT_EQ(bar, (std::vector<std::string>{"mnFile", "mnEdit", "mnDebug", "mnHelpP"}));
+    EXPECT_SAME_TEXT(bar, (std::vector<std::string>{"mnFile", "mnEdit", "mnDebug", "mnHelpP"}));
     std::vector<std::string> popup;
     for (QAction* a : F->PopupMenu1->actions())
         popup.push_back(a->isSeparator() ? "-" : a->objectName().toStdString());
@@ -358,7 +359,7 @@ TEST_F(MainCommands, TheVersionBoxTheHelpPageAndExit)
 {
     F->mnAbout->trigger();
     ASSERT_EQ(Boxes.Requests.size(), 1u);
-    EXPECT_EQ(Boxes.Requests[0].Text, SJ("オルヴァネ基本カドルム") + "\r\rVersion 1.00");
+    EXPECT_SAME_TEXT(Boxes.Requests[0].Text, SJ("オルヴァネ基本カドルム") + "\r\rVersion 1.00");
     EXPECT_EQ(Boxes.Requests[0].Type, mtCustom);
     EXPECT_EQ(Boxes.Requests[0].Buttons, static_cast<TMsgDlgButtons>(mbOK));
 
@@ -405,8 +406,8 @@ TEST_F(MainDebug, TheDebugMenu)
     std::string expected;
     for (const std::string& line : LogLines(*F))
         expected += line + "\r\n";
-    EXPECT_EQ(ClipboardText(), expected);
-    EXPECT_NE(expected.find("#>+LOGIN"), std::string::npos);
+    EXPECT_SAME_TEXT(ClipboardText(), expected);
+    EXPECT_TEXT_CONTAINS(expected, "#>+LOGIN");
     EXPECT_EQ(expected.find("s3cret"), std::string::npos);
 
     // The number of entries of the window's index (read from "IndexFileName").
@@ -414,7 +415,7 @@ TEST_F(MainDebug, TheDebugMenu)
     F = StartWindow(Params);
     F->N4->trigger();
     ASSERT_FALSE(Boxes.Requests.empty());
-    EXPECT_EQ(Boxes.Requests.back().Text, "4");
+    EXPECT_SAME_TEXT(Boxes.Requests.back().Text, "4");
     EXPECT_EQ(Boxes.Requests.back().Type, mtCustom);
 
     // The scrambled copy: of the index named after the program, whatever the setting names, beside it
@@ -422,18 +423,18 @@ TEST_F(MainDebug, TheDebugMenu)
     for (QAction* item : {F->test1, F->N7}) {
         SCOPED_TRACE(item->objectName().toStdString());
         std::string plain = App.Read("tests_client.idx");
-        ASSERT_EQ(plain, TwoEntries);
+        ASSERT_SAME_TEXT(plain, TwoEntries);
         item->trigger();
         std::string scrambled = plain;
         EncodeText(scrambled);
-        EXPECT_EQ(App.Read("tests_client.idx.new"), scrambled);
+        EXPECT_SAME_TEXT(App.Read("tests_client.idx.new"), scrambled);
         EXPECT_NE(scrambled, plain);
 
         App.Write("tests_client.idx", scrambled);
         item->trigger();
         std::string twice = scrambled;
         EncodeText(twice);
-        EXPECT_EQ(App.Read("tests_client.idx.new"), twice);
+        EXPECT_SAME_TEXT(App.Read("tests_client.idx.new"), twice);
         App.Write("tests_client.idx", TwoEntries);
     }
     EXPECT_FALSE(App.Exists("other.idx.new"));
@@ -442,7 +443,7 @@ TEST_F(MainDebug, TheDebugMenu)
     QFile::remove(QString::fromStdString(App.Path("tests_client.idx")));
     F->test1->trigger();
     EXPECT_TRUE(App.Exists("tests_client.idx.new"));
-    EXPECT_EQ(App.Read("tests_client.idx.new"), "");
+    EXPECT_SAME_TEXT(App.Read("tests_client.idx.new"), "");
     QFile::remove(QString::fromStdString(App.Path("tests_client.idx.new")));
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(App.Path("tests_client.idx.new"))));
     const std::size_t boxes = Boxes.Requests.size();

@@ -6,6 +6,7 @@
 
 #include "platform/gui/Dialogs.h"
 #include "support/FakeServer.h"
+#include "support/TextCompare.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -71,12 +72,12 @@ TEST_F(MainConnection, TheLoginGoesFirstThenQueuedCommandsOnePerTickOldestFirst)
     F->SendCommand("NOP");
     EXPECT_EQ(F->FConnState, csConnectRequested);
     EXPECT_EQ(F->FSendQueue, "+SEARCHNODE\n+DDPP,\n-0\b-NOP\b");
-    EXPECT_EQ(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));   // a send attempt does not change it
+    EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));   // a send attempt does not change it
     EXPECT_EQ(F->FDeadline, Now() + 10 * OneSecond);
 
     ASSERT_TRUE(WaitRequests(1));
     EXPECT_EQ(F->FConnState, csConnected);
-    EXPECT_EQ(F->StatusText(0), " " + SJ("ID確認"));
+    EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("ID確認"));
     EXPECT_EQ(F->FDeadline, Now() + 30 * OneSecond);
     QTest::qWait(50);
     ASSERT_EQ(Server.RequestTexts(), (std::vector<std::string>{"+LOGIN\n+yamada\n+pw\n-100\n"}));
@@ -96,7 +97,7 @@ TEST_F(MainConnection, TheLoginGoesFirstThenQueuedCommandsOnePerTickOldestFirst)
 
     // Every send attempt is logged, also those made before the connection stood; the login without
     // its password.
-    EXPECT_EQ(LogLines(*F), (std::vector<std::string>{
+    EXPECT_SAME_TEXT(LogLines(*F), (std::vector<std::string>{
                                 "#>+SEARCHNODE\n+DDPP,\n-0", "#>+SEARCHNODE\n+DDPP,\n-0", "*Connecting*", "*Connected*",
                                 "#>+LOGIN\n+yamada\n+\n-100", "#>+SEARCHNODE\n+DDPP,\n-0", "#>-NOP"}));
 }
@@ -130,11 +131,11 @@ TEST_F(MainConnection, StatusTextsFollowTheConnectionAndTheLogin)
     Start();
     F->SendCommand("NOP");
     ASSERT_TRUE(WaitLog(SJ("受信処理/") + "+NOERROR;+LOGIN;-0;"));
-    EXPECT_EQ(F->StatusText(0), " " + SJ("接続中"));
+    EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("接続中"));
     EXPECT_TRUE(F->FLoggedIn);
     EXPECT_EQ(F->FGuestMode, 0);
     EXPECT_TRUE(F->btnSEARCHNODE->isEnabled());
-    EXPECT_EQ(F->StatusText(1), " ");   // the dispatcher clears the activity text
+    EXPECT_SAME_TEXT(F->StatusText(1), " ");   // the dispatcher clears the activity text
     EXPECT_GT(F->FDeadline, Now() + 998 * OneDay);
 
     F->Timer1->Fire();
@@ -142,9 +143,9 @@ TEST_F(MainConnection, StatusTextsFollowTheConnectionAndTheLogin)
 
     Server.Drop();
     ASSERT_TRUE(WaitState(csOffline));
-    EXPECT_EQ(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
+    EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
     EXPECT_FALSE(F->FLoggedIn);
-    EXPECT_EQ(LogLines(*F).back(), "*Disconnected*");
+    EXPECT_SAME_TEXT(LogLines(*F).back(), "*Disconnected*");
     EXPECT_EQ(LogStartingWith(*F, "*Connect").size(), 2u);   // "*Connecting*", "*Connected*"
 }
 
@@ -157,13 +158,13 @@ TEST_F(MainConnection, TheReconnectCommandClosesAndOpensAgain)
     F->mnReConnect->trigger();
     // The live connection's disconnect came during the close.
     EXPECT_EQ(F->FConnState, csConnectRequested);
-    EXPECT_EQ(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
+    EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
     EXPECT_FALSE(F->FLoggedIn);
     EXPECT_EQ(F->FDeadline, Now() + 10 * OneSecond);
     ASSERT_TRUE(WaitLog(SJ("受信処理/") + "+NOERROR;+LOGIN;-0;", 2));
     EXPECT_EQ(Server.Accepted(), 2);
     EXPECT_TRUE(Server.PeerClosed(0));
-    EXPECT_EQ(F->StatusText(0), " " + SJ("接続中"));
+    EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("接続中"));
     EXPECT_EQ(CountLog(*F, "*Disconnected*"), 1);
     EXPECT_EQ(CountLog(*F, "*Connecting*"), 2);
 }
@@ -182,7 +183,7 @@ TEST_F(MainConnection, ASilentServerIsLeftAfter30SecondsUntilDataArrives)
     EXPECT_EQ(F->FConnState, csConnected);
     Clock.AdvanceMs(1);
     F->Timer1->Fire();
-    EXPECT_EQ(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
+    EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Accepted() == 2; }, 5000));
     ASSERT_TRUE(WaitState(csConnected));
     EXPECT_TRUE(Server.PeerClosed(0));
@@ -204,7 +205,7 @@ TEST_F(MainConnection, AnUnreachableServerIsTriedAgainEvery10Seconds)
     ASSERT_TRUE(WaitState(csOffline));
     ASSERT_TRUE(QTest::qWaitFor([&] { return LogHolds("*Error("); }, 5000));
     EXPECT_EQ(CountLog(*F, "*Error(" + std::to_string(ECONNREFUSED) + ")*"), 1);
-    EXPECT_EQ(F->StatusText(0), " " + SJ("接続要求"));   // the error event leaves it
+    EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("接続要求"));   // the error event leaves it
     EXPECT_TRUE(Boxes.Requests.empty());                  // the window cleared the error code
 
     Clock.AdvanceSeconds(9);
@@ -245,7 +246,7 @@ TEST_F(MainConnection, AnIdleConnectionClosesOnlyAfterMoreThan60SecondsWithNothi
     F->Timer1->Fire();
     EXPECT_FALSE(F->ClientSocket1->Active());
     EXPECT_EQ(F->FConnState, csOffline);
-    EXPECT_EQ(LogLines(*F).back(), "*Disconnected*");
+    EXPECT_SAME_TEXT(LogLines(*F).back(), "*Disconnected*");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.PeerClosed(0); }, 5000));
 
     // The next request opens a new connection and logs in again.
@@ -279,7 +280,7 @@ TEST_F(MainConnection, AnAttemptClosedAsIdleLeavesTheWindowOfflineSoTheNextReque
     F->Timer1->Fire();
     EXPECT_FALSE(F->ClientSocket1->Active());
     EXPECT_EQ(F->FConnState, csOffline);
-    EXPECT_EQ(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
+    EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
 
     // A request now opens a connection at once, without waiting for the deadline.
     F->SendCommand("NOP");
@@ -471,7 +472,7 @@ TEST_F(MainConnection, AnswersAreFramedOnCompleteLinesWhereverTheStreamIsCut)
     F->FLog->Clear();
     F->Tag = 0;
     F->ProcessReceived(a + c + "+NO");
-    EXPECT_EQ(LogLines(*F), (std::vector<std::string>{"+NOERROR", "+NOP", "+ab-cd", "-0",
+    EXPECT_SAME_TEXT(LogLines(*F), (std::vector<std::string>{"+NOERROR", "+NOP", "+ab-cd", "-0",
                                                        SJ("受信処理/") + "+NOERROR;+NOP;+ab-cd;-0;", "+NOERROR", "+NOP",
                                                        "-0", SJ("受信処理/") + "+NOERROR;+NOP;-0;", "+NO"}));
 }
@@ -542,10 +543,10 @@ TEST_F(MainConnection, TheLogKeepsAnOpenLineAndEmptiesItselfPast1000Lines)
     F->AddLog("ab", false);
     F->AddLog("cd", true);
     F->AddLog("ef", true);
-    EXPECT_EQ(LogLines(*F), (std::vector<std::string>{"abcd", "ef"}));
+    EXPECT_SAME_TEXT(LogLines(*F), (std::vector<std::string>{"abcd", "ef"}));
     F->ProcessReceived("+NO");
     F->ProcessReceived("ERROR\n+x");
-    EXPECT_EQ(LogLines(*F), (std::vector<std::string>{"abcd", "ef", "+NOERROR", "+x"}));
+    EXPECT_SAME_TEXT(LogLines(*F), (std::vector<std::string>{"abcd", "ef", "+NOERROR", "+x"}));
     EXPECT_EQ(F->Tag, 1);
 
     F->FLog->Clear();
@@ -555,7 +556,7 @@ TEST_F(MainConnection, TheLogKeepsAnOpenLineAndEmptiesItselfPast1000Lines)
     F->AddLog("1000", true);
     EXPECT_EQ(F->FLog->Count(), 1001);
     F->AddLog("open", false);
-    EXPECT_EQ(LogLines(*F), (std::vector<std::string>{"open"}));
+    EXPECT_SAME_TEXT(LogLines(*F), (std::vector<std::string>{"open"}));
     EXPECT_EQ(F->Tag, 1);
 }
 
@@ -585,7 +586,7 @@ TEST_F(MainConnection, LoginRefusalsShowTheirBoxOnceAndKeepTheQueue)
         F->ProcessReceived(c.Answer);
         ASSERT_EQ(Boxes.Requests.size(), 1u) << c.Answer;
         EXPECT_EQ(Boxes.Requests[0].Type, c.Type);
-        EXPECT_EQ(Boxes.Requests[0].Text, c.Text);
+        EXPECT_SAME_TEXT(Boxes.Requests[0].Text, c.Text);
         EXPECT_EQ(Boxes.Requests[0].Buttons, static_cast<TMsgDlgButtons>(mbOK));
         EXPECT_TRUE(F->btnSEARCHNODE->isEnabled());
         EXPECT_EQ(F->FSendQueue, queued) << c.Answer;
@@ -619,7 +620,7 @@ TEST_F(MainConnection, AGuestIsServedOnItsConnectionAndTheStatusSaysConnected)
     EXPECT_EQ(F->FConnState, csConnected);
     EXPECT_TRUE(F->FLoggedIn);
     // The login is over: the guest is connected, not waiting for the check of the account.
-    EXPECT_EQ(F->StatusText(0), " " + SJ("接続中"));
+    EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("接続中"));
     F->Timer1->Fire();
     ASSERT_TRUE(WaitLog(SJ("受信処理/") + "+NOERROR;+NOP;-0;"));
     EXPECT_EQ(Server.Accepted(), 1);
@@ -643,7 +644,7 @@ TEST_F(MainConnection, ARefusalClosesTheConnectionAndTheWaitingRequestLogsInAgai
     ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, 5000));
     F->Timer1->Fire();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Requests().size() == 3; }, 5000));
-    EXPECT_EQ(Server.Requests()[2].Text, "-NOP\n");
+    EXPECT_SAME_TEXT(Server.Requests()[2].Text, "-NOP\n");
     EXPECT_EQ(Server.Requests()[2].Connection, 1);
     EXPECT_EQ(Boxes.Requests.size(), 1u);
 }

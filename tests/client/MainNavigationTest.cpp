@@ -5,6 +5,7 @@
 
 #include "board/model/MngMove.h"
 #include "client/CacheTree.h"
+#include "support/TextCompare.h"
 
 #include <QAction>
 #include <QLabel>
@@ -187,9 +188,9 @@ TEST_F(MainWalk, ACandidateIsPlayedAndItsLineFollowedToTheNextBranch)
     // Played at once; its continuation asked for and played while the answers come.
     EXPECT_EQ(Move(4), MakeMoveInfo(16, 3, 1, 4, 11));
     EXPECT_EQ(Move(5), MakeMoveInfo(16, 2, 2, 5, 14));
-    EXPECT_EQ(Title(), SJ("通信中…"));
-    EXPECT_EQ(Comment(), "");
-    EXPECT_EQ(Label(14, 5), "");   // no marks while waiting
+    EXPECT_SAME_TEXT(Title(), SJ("通信中…"));
+    EXPECT_SAME_TEXT(Comment(), "");
+    EXPECT_SAME_TEXT(Label(14, 5), "");   // no marks while waiting
     ASSERT_TRUE(Settle());
 
     EXPECT_EQ(F->GoBoard1->LastMoveno(), 6);
@@ -197,12 +198,12 @@ TEST_F(MainWalk, ACandidateIsPlayedAndItsLineFollowedToTheNextBranch)
     EXPECT_EQ(Move(6), MakeMoveInfo(17, 2, 1, 6, 15));
     EXPECT_EQ(F->FCurrentNode, 15);
     EXPECT_FALSE(F->FFollow);
-    EXPECT_EQ(Title(), SJ("分かれ"));
-    EXPECT_EQ(Comment(), SJ("どちらか\r\n\r\n次に2個の候補手があります。\r\n①：堅実\r\n②：積極的\r\n") + CandidateHints);
-    EXPECT_EQ(Label(14, 3), SJ("①"));
-    EXPECT_EQ(Label(15, 4), SJ("②"));
-    EXPECT_EQ(Label(16, 3), "");
-    EXPECT_EQ(Label(14, 5), "");
+    EXPECT_SAME_TEXT(Title(), SJ("分かれ"));
+    EXPECT_SAME_TEXT(Comment(), SJ("どちらか\r\n\r\n次に2個の候補手があります。\r\n①：堅実\r\n②：積極的\r\n") + CandidateHints);
+    EXPECT_SAME_TEXT(Label(14, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Label(15, 4), SJ("②"));
+    EXPECT_SAME_TEXT(Label(16, 3), "");
+    EXPECT_SAME_TEXT(Label(14, 5), "");
     EXPECT_EQ(F->cbNextTurn->currentIndex(), 1);   // the first candidate is white
     // Numbers restart after the branch of node 10: its candidate's move is 1.
     EXPECT_EQ(Number(16, 3), 1);
@@ -229,9 +230,9 @@ TEST_F(MainWalk, ALineFollowedAgainEndsWithTheTextsOfItsLastNode)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(F->GoBoard1->LastMoveno(), 6);
     EXPECT_EQ(F->FCurrentNode, 15);
-    EXPECT_EQ(Title(), SJ("分かれ"));
-    EXPECT_EQ(Comment(), SJ("どちらか\r\n\r\n次に2個の候補手があります。\r\n①：堅実\r\n②：積極的\r\n") + CandidateHints);
-    EXPECT_EQ(Label(14, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Title(), SJ("分かれ"));
+    EXPECT_SAME_TEXT(Comment(), SJ("どちらか\r\n\r\n次に2個の候補手があります。\r\n①：堅実\r\n②：積極的\r\n") + CandidateHints);
+    EXPECT_SAME_TEXT(Label(14, 3), SJ("①"));
 }
 
 // Scrolled back while a followed line waits for its next answer: the branch it ends at is shown where it
@@ -246,8 +247,8 @@ TEST_F(MainWalk, AFollowedLineEndsOnItsOwnLastMoveThoughTheBoardWasScrolledBack)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(F->GoBoard1->FMoveno, 6);
     EXPECT_EQ(F->FCurrentNode, 15);
-    EXPECT_EQ(Title(), SJ("分かれ"));
-    EXPECT_EQ(Label(14, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Title(), SJ("分かれ"));
+    EXPECT_SAME_TEXT(Label(14, 3), SJ("①"));
     Server.SetAnswerDelay(std::chrono::milliseconds(0));
     ClickPoint(*F, 14, 3);
     ASSERT_TRUE(Settle());
@@ -259,7 +260,7 @@ TEST_F(MainWalk, ThePassButtonPlaysThePassCandidate)
 {
     SearchAndSettle();
     ASSERT_TRUE(F->btnPass->isEnabled());
-    ASSERT_EQ(UiText(F->btnPass->text()), SJ("③手抜き"));
+    ASSERT_SAME_TEXT(UiText(F->btnPass->text()), SJ("③手抜き"));
     QTest::mouseClick(F->btnPass, Qt::LeftButton);
     EXPECT_EQ(Move(4), MakePassInfo(1, 4, 13));
     EXPECT_EQ(Move(4).X, 25);
@@ -268,12 +269,12 @@ TEST_F(MainWalk, ThePassButtonPlaysThePassCandidate)
     EXPECT_EQ(F->FCurrentNode, 13);
     EXPECT_EQ(F->GoBoard1->LastMoveno(), 4);
     EXPECT_FALSE(F->btnPass->isEnabled());
-    EXPECT_EQ(UiText(F->btnPass->text()), SJ("手抜き"));
+    EXPECT_SAME_TEXT(UiText(F->btnPass->text()), SJ("手抜き"));
     // The mark stands over candidate ①; candidate ② keeps its number.
-    EXPECT_EQ(Label(16, 5), "@2" + SJ("Ｂ"));
-    EXPECT_EQ(Label(14, 4), SJ("②"));
+    EXPECT_SAME_TEXT(Label(16, 5), "@2" + SJ("Ｂ"));
+    EXPECT_SAME_TEXT(Label(14, 4), SJ("②"));
     EXPECT_EQ(F->FCandidateGrid[16][5].NodeID, 19);
-    EXPECT_EQ(Comment(), SJ("次に2個の候補手があります。\r\n①：カカリ\r\n②：ツケ\r\n") + CandidateHints);
+    EXPECT_SAME_TEXT(Comment(), SJ("次に2個の候補手があります。\r\n①：カカリ\r\n②：ツケ\r\n") + CandidateHints);
     // No point is marked for a pass; white to move after it.
     for (int x = 1; x <= 19; ++x)
         for (int y = 1; y <= 19; ++y)
@@ -307,8 +308,8 @@ TEST_F(MainWalk, ALonePassContinuationIsPlayedAsAPass)
     EXPECT_EQ(Move(4), MakeMoveInfo(17, 3, 1, 4, 12));
     EXPECT_EQ(Move(5), MakePassInfo(2, 5, 18));
     EXPECT_EQ(F->FCurrentNode, 18);
-    EXPECT_EQ(Title(), SJ("手抜き"));
-    EXPECT_EQ(Comment(), "\r\n\r\n" + SJ("ここまでで一段落。"));
+    EXPECT_SAME_TEXT(Title(), SJ("手抜き"));
+    EXPECT_SAME_TEXT(Comment(), "\r\n\r\n" + SJ("ここまでで一段落。"));
 }
 
 // Edit mode keeps the last node's numbers and pass button on show until the board is rebuilt; a new
@@ -317,7 +318,7 @@ TEST_F(MainWalk, ASearchUnderWayPlaysNoCandidateOfTheWalkBefore)
 {
     SearchAndSettle();
     F->mnEditModeClick(nullptr);
-    ASSERT_EQ(Label(16, 3), SJ("①"));
+    ASSERT_SAME_TEXT(Label(16, 3), SJ("①"));
     ASSERT_TRUE(F->btnPass->isEnabled());
     {
         std::lock_guard<std::mutex> lock(Mutex);
@@ -326,11 +327,11 @@ TEST_F(MainWalk, ASearchUnderWayPlaysNoCandidateOfTheWalkBefore)
     Search();
     ASSERT_FALSE(F->FEditMode);
     EXPECT_FALSE(F->btnPass->isEnabled());
-    EXPECT_EQ(Label(16, 3), "");
+    EXPECT_SAME_TEXT(Label(16, 3), "");
     ClickPoint(*F, 16, 3);
     EXPECT_EQ(F->GoBoard1->LastMoveno(), 3);
     ASSERT_EQ(Boxes.Requests.size(), 1u);
-    EXPECT_EQ(Boxes.Requests[0].Text, ResultModeBox);
+    EXPECT_SAME_TEXT(Boxes.Requests[0].Text, ResultModeBox);
 }
 
 // The user scrolls back while the search is under way: its node belongs to the position searched, the
@@ -351,7 +352,7 @@ TEST_F(MainWalk, ASearchAnswerLandsOnThePositionSearchedWhereverTheBoardWasScrol
     EXPECT_EQ(Move(3).NodeID, 10);
     EXPECT_EQ(Move(1).NodeID, 0);
     EXPECT_EQ(F->FCurrentNode, 10);
-    EXPECT_EQ(Label(16, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Label(16, 3), SJ("①"));
     ClickPoint(*F, 16, 3);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Move(3), MakeMoveInfo(18, 4, 1, 3, 10));
@@ -379,7 +380,7 @@ TEST_F(MainWalk, AClickWithoutACandidateExplainsResultModeAndIsIgnoredWhileWaiti
     SearchAndSettle();
     ClickPoint(*F, 10, 10);
     ASSERT_EQ(Boxes.Requests.size(), 1u);
-    EXPECT_EQ(Boxes.Requests[0].Text, ResultModeBox);
+    EXPECT_SAME_TEXT(Boxes.Requests[0].Text, ResultModeBox);
     EXPECT_EQ(Boxes.Requests[0].Type, mtConfirmation);
     EXPECT_EQ(Boxes.Requests[0].Buttons, static_cast<TMsgDlgButtons>(mbOK));
     EXPECT_EQ(F->GoBoard1->LastMoveno(), 3);
@@ -438,8 +439,8 @@ TEST_F(MainWalk, ScrollingBackRenumbersAndRepaintsTheNumbers)
     // Back at the searched position, another candidate: the line after it goes, with its answers.
     ScrollTo(*F, 3);
     EXPECT_EQ(F->FCurrentNode, 10);
-    EXPECT_EQ(Label(16, 3), SJ("①"));
-    EXPECT_EQ(Label(14, 5), "@2" + SJ("Ａ"));
+    EXPECT_SAME_TEXT(Label(16, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Label(14, 5), "@2" + SJ("Ａ"));
     ClickPoint(*F, 17, 3);
     EXPECT_EQ(F->FNodeReplies->IndexOfName("11"), -1);
     EXPECT_EQ(F->FNodeReplies->IndexOfName("14"), -1);
@@ -481,9 +482,9 @@ TEST_F(MainWalk, TheCandidateThatIsTheNextMoveKeepsTheLine)
     EXPECT_EQ(Move(6), MakeMoveInfo(17, 2, 1, 6, 15));
     EXPECT_EQ(Move(7).X, 0);
     EXPECT_EQ(F->FCurrentNode, 15);
-    EXPECT_EQ(Title(), SJ("分かれ"));
-    EXPECT_EQ(Label(14, 3), SJ("①"));
-    EXPECT_EQ(Label(15, 4), SJ("②"));
+    EXPECT_SAME_TEXT(Title(), SJ("分かれ"));
+    EXPECT_SAME_TEXT(Label(14, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Label(15, 4), SJ("②"));
     EXPECT_EQ(Asked().size(), asked);
     EXPECT_EQ(F->FPendingNodes->Count(), 0);
 }
@@ -501,9 +502,9 @@ TEST_F(MainWalk, ALineOfContinuationsHeldAlreadyPlaysOut)
     EXPECT_EQ(F->FCurrentNode, 15);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(F->FCurrentNode, 15);
-    EXPECT_EQ(Title(), SJ("分かれ"));
-    EXPECT_EQ(Comment(), SJ("どちらか\r\n\r\n次に2個の候補手があります。\r\n①：堅実\r\n②：積極的\r\n") + CandidateHints);
-    EXPECT_EQ(Label(14, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Title(), SJ("分かれ"));
+    EXPECT_SAME_TEXT(Comment(), SJ("どちらか\r\n\r\n次に2個の候補手があります。\r\n①：堅実\r\n②：積極的\r\n") + CandidateHints);
+    EXPECT_SAME_TEXT(Label(14, 3), SJ("①"));
     EXPECT_EQ(Asked(), (std::vector<std::string>{"10", "11", "12", "13", "16", "17"}));
 
     // A line that comes back to one of its own nodes ends there: 30 comes round on a free point, its
@@ -599,7 +600,7 @@ TEST_P(MainWalkLoop, ALoopOfContinuationsEndsAtTheFirstNodeThatComesRoundAgain)
     EXPECT_EQ(F->GoBoard1->FMoveno, F->GoBoard1->LastMoveno());
     EXPECT_EQ(F->FCurrentNode, c.Current);
     EXPECT_FALSE(F->FFollow);
-    EXPECT_EQ(Title(), "n" + std::to_string(c.Current));
+    EXPECT_SAME_TEXT(Title(), "n" + std::to_string(c.Current));
     EXPECT_EQ(Stone(16, 2), 2);
 }
 
@@ -614,8 +615,8 @@ TEST_F(MainWalk, PointsOffTheBoardAreNeverWritten)
                                            {{19, 3, 65}, {16, 3, 66}}, {{-5, 2}}));
     Tree[12] = FakeServer::Frame(NodeLines(10, "", "", false, {{18, 19, 19, 1}}));
     SearchAndSettle();
-    EXPECT_EQ(Label(17, 3), SJ("②"));
-    EXPECT_EQ(Label(17, 4), "@2" + SJ("Ｂ"));
+    EXPECT_SAME_TEXT(Label(17, 3), SJ("②"));
+    EXPECT_SAME_TEXT(Label(17, 4), "@2" + SJ("Ｂ"));
     for (int x = 0; x <= 19; ++x)
         for (int y = 0; y <= 19; ++y) {
             if (!(x == 17 && y == 3)) {
@@ -623,7 +624,7 @@ TEST_F(MainWalk, PointsOffTheBoardAreNeverWritten)
             }
         }
     EXPECT_FALSE(F->btnPass->isEnabled());
-    EXPECT_NE(Comment().find(SJ("①：")), std::string::npos);   // still listed in the text
+    EXPECT_TEXT_CONTAINS(Comment(), SJ("①："));   // still listed in the text
     ClickPoint(*F, 17, 3);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(F->GoBoard1->LastMoveno(), 4);
@@ -638,43 +639,43 @@ TEST_F(MainWalk, HoveringACandidateShowsItsTextsAndTheHandCursor)
     EXPECT_EQ(F->FHoverNode, 11);
     EXPECT_EQ(F->GoBoard1->Cursor(), crHandPoint);
     EXPECT_EQ(F->GoBoard1->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(Title(), SJ("ツケ"));
-    EXPECT_EQ(Comment(), SJ("①とツケる") + "\r\n\r\n\r\n" + HoverHint + "\r\n");
+    EXPECT_SAME_TEXT(Title(), SJ("ツケ"));
+    EXPECT_SAME_TEXT(Comment(), SJ("①とツケる") + "\r\n\r\n\r\n" + HoverHint + "\r\n");
     // The board keeps the current node's numbers and mark.
-    EXPECT_EQ(Label(16, 3), SJ("①"));
-    EXPECT_EQ(Label(14, 5), "@2" + SJ("Ａ"));
+    EXPECT_SAME_TEXT(Label(16, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Label(14, 5), "@2" + SJ("Ａ"));
 
     // A candidate with an empty comment: only the added lines.
     HoverPoint(*F, 17, 3);
     EXPECT_EQ(F->FHoverNode, 12);
-    EXPECT_EQ(Title(), SJ("ハイ"));
-    EXPECT_EQ(Comment(), "\r\n\r\n" + HoverHint + "\r\n");
+    EXPECT_SAME_TEXT(Title(), SJ("ハイ"));
+    EXPECT_SAME_TEXT(Comment(), "\r\n\r\n" + HoverHint + "\r\n");
 
     // Off the candidates: the current node again, and the "no" cursor.
     HoverPoint(*F, 10, 10);
     EXPECT_EQ(F->FHoverNode, 0);
     EXPECT_EQ(F->GoBoard1->Cursor(), crNo);
     EXPECT_EQ(F->GoBoard1->cursor().shape(), Qt::ForbiddenCursor);
-    EXPECT_EQ(Title(), SJ("小目黒"));
-    EXPECT_EQ(Comment(), nodeComment);
+    EXPECT_SAME_TEXT(Title(), SJ("小目黒"));
+    EXPECT_SAME_TEXT(Comment(), nodeComment);
 
     // Moving within the same grid entry redraws nothing.
     F->edTitle->SetEditText("x");
     HoverPoint(*F, 11, 10);
-    EXPECT_EQ(Title(), "x");
+    EXPECT_SAME_TEXT(Title(), "x");
 
     // A candidate under a mark: its comment reads the mark's letter for the move.
     QTest::mouseClick(F->btnPass, Qt::LeftButton);
     ASSERT_TRUE(Settle());
     HoverPoint(*F, 16, 5);
-    EXPECT_EQ(Comment(), SJ("Ｂのカカリ") + "\r\n\r\n\r\n" + HoverHint + "\r\n");
+    EXPECT_SAME_TEXT(Comment(), SJ("Ｂのカカリ") + "\r\n\r\n\r\n" + HoverHint + "\r\n");
 
     // Edit mode: the mouse changes nothing.
     F->mnEditModeClick(nullptr);
     HoverPoint(*F, 10, 10);
     HoverPoint(*F, 16, 3);
     EXPECT_EQ(F->GoBoard1->Cursor(), crDefault);
-    EXPECT_EQ(Title(), SJ("盤面編集モードです。"));
+    EXPECT_SAME_TEXT(Title(), SJ("盤面編集モードです。"));
 }
 
 // Scrolled back to a move without a node, the texts keep the node shown before: the mouse over the
@@ -685,14 +686,14 @@ TEST_F(MainWalk, HoveringWhereNoNodeIsShownLeavesTheTexts)
     const std::string nodeComment = Comment();
     ScrollTo(*F, 2);
     ASSERT_EQ(F->FCurrentNode, -1);
-    ASSERT_EQ(Title(), SJ("小目黒"));
+    ASSERT_SAME_TEXT(Title(), SJ("小目黒"));
     HoverPoint(*F, 16, 3);   // still a candidate in the grid: a click there plays it
     EXPECT_EQ(F->GoBoard1->Cursor(), crHandPoint);
     HoverPoint(*F, 10, 10);
     EXPECT_EQ(F->GoBoard1->Cursor(), crNo);
     EXPECT_FALSE(F->FEditMode);
-    EXPECT_EQ(Title(), SJ("小目黒"));
-    EXPECT_EQ(Comment(), nodeComment);
+    EXPECT_SAME_TEXT(Title(), SJ("小目黒"));
+    EXPECT_SAME_TEXT(Comment(), nodeComment);
 }
 
 // A node with 21 candidates: "①".."⑳", the 21st without a label but listed and playable.
@@ -705,13 +706,13 @@ TEST_F(MainWalk, TwentyOneCandidates)
     for (int k = 0; k < 21; ++k)
         Tree[100 + k] = FakeServer::Frame(NodeLines(10, "n" + std::to_string(k + 1), "c", false, {}));
     SearchAndSettle();
-    EXPECT_EQ(Label(1, 7), SJ("①"));
-    EXPECT_EQ(Label(6, 9), SJ("⑳"));
-    EXPECT_EQ(Label(7, 9), "");
+    EXPECT_SAME_TEXT(Label(1, 7), SJ("①"));
+    EXPECT_SAME_TEXT(Label(6, 9), SJ("⑳"));
+    EXPECT_SAME_TEXT(Label(7, 9), "");
     EXPECT_EQ(F->FCandidateGrid[7][9].NodeID, 120);
-    EXPECT_NE(Comment().find(SJ("⑳：n20\r\n：n21\r\n")), std::string::npos);
+    EXPECT_TEXT_CONTAINS(Comment(), SJ("⑳：n20\r\n：n21\r\n"));
     HoverPoint(*F, 7, 9);
-    EXPECT_EQ(Title(), "n21");
+    EXPECT_SAME_TEXT(Title(), "n21");
     ClickPoint(*F, 7, 9);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Move(4), MakeMoveInfo(7, 9, 1, 4, 120));

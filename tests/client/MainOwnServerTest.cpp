@@ -4,6 +4,7 @@
 
 #include "platform/gui/Dialogs.h"
 #include "support/ServerProcess.h"
+#include "support/TextCompare.h"
 
 using namespace maintest;
 
@@ -26,7 +27,7 @@ TEST(MainOwnServer, AMemberLogsInAndIsAnswered)
     auto f = Connect(app, server.Port(), "yamada", "kami-no-itte");
     f->SendCommand("NOP");
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->FLoggedIn; }, 10000)) << ::testing::PrintToString(LogLines(*f));
-    EXPECT_EQ(f->StatusText(0), " " + SJ("接続中"));
+    EXPECT_SAME_TEXT(f->StatusText(0), " " + SJ("接続中"));
     EXPECT_EQ(f->FGuestMode, 0);
     f->Timer1->Fire();
     ASSERT_TRUE(QTest::qWaitFor([&] { return CountLog(*f, SJ("受信処理/") + "+NOERROR;+NOP;-0;") == 1; }, 5000));
@@ -45,7 +46,7 @@ TEST(MainOwnServer, AWrongPasswordGetsTheErrorBoxAndTheConnectionCloses)
     f->SendCommand("NOP");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 10000));
     EXPECT_EQ(boxes.Requests[0].Type, mtError);
-    EXPECT_EQ(boxes.Requests[0].Text.rfind(SJ("接続エラーが発生しました。\r\rエラーコード："), 0), 0u);
+    EXPECT_TEXT_STARTS_WITH(boxes.Requests[0].Text, SJ("接続エラーが発生しました。\r\rエラーコード："));
     EXPECT_FALSE(f->FLoggedIn);
     EXPECT_EQ(f->FConnState, csOffline);
     EXPECT_EQ(f->FSendQueue, "-NOP\b");   // still waiting for a login that works

@@ -2,6 +2,7 @@
 // points whose labels, marks or stones changed, never the whole board, and the screen always ends up as
 // a repaint of the whole board would show it.
 #include "MainWalkTestUtil.h"
+#include "support/TextCompare.h"
 
 #include <QImage>
 #include <QLabel>
@@ -88,7 +89,7 @@ TEST_F(MainRepaint, AStatusTextRepaintsItsPanelOnly)
     EXPECT_TRUE((onBar.Painted - QRegion(inBar(panel0)) - QRegion(inBar(panel1))).isEmpty());
     EXPECT_FALSE(on0.Painted.isEmpty());
     EXPECT_FALSE(on1.Painted.isEmpty());
-    EXPECT_EQ(F->StatusText(1), " " + SJ("検索"));
+    EXPECT_SAME_TEXT(F->StatusText(1), " " + SJ("検索"));
 
     const QRect before0 = inBar(panel0), before1 = inBar(panel1);
     F->resize(F->width() + 100, F->height());
@@ -138,7 +139,7 @@ TEST_F(MainRepaint, WalkingTheTreeLeavesNoStalePoint)
     // A candidate whose line of lone continuations plays out to the next branch.
     ClickPoint(*F, 16, 3);
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Label(14, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Label(14, 3), SJ("①"));
     EXPECT_TRUE(ShowsAFullRepaint());
 
     // Back to the searched position, then the pass: its node's mark lies over one of its candidates.
@@ -147,7 +148,7 @@ TEST_F(MainRepaint, WalkingTheTreeLeavesNoStalePoint)
     Board().ClearInvalidatedRects();
     QTest::mouseClick(F->btnPass, Qt::LeftButton);
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Label(16, 5), "@2" + SJ("Ｂ"));
+    EXPECT_SAME_TEXT(Label(16, 5), "@2" + SJ("Ｂ"));
     EXPECT_TRUE(Invalidated(16, 3));   // the first node's numbers went
     EXPECT_TRUE(ShowsAFullRepaint());
 }

@@ -2,6 +2,7 @@
 // point approached low in the upper right, the server's node with five candidates (one a pass), a
 // mark on the 3-3 point, the title and a comment of three lines.
 #include "MainWalkTestUtil.h"
+#include "support/TextCompare.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -42,16 +43,15 @@ TEST_F(MainResultPicture, ResultModeWithCandidatesAMarkATitleAndAComment)
     const QImage shot = F->grab().toImage();
     ASSERT_TRUE(shot.save(QStringLiteral(KOV_BIN_DIR "/../tests/main-result.png"), "PNG"));
 
-    EXPECT_EQ(Label(14, 3), SJ("①"));
-    EXPECT_EQ(Label(14, 4), SJ("②"));
-    EXPECT_EQ(Label(17, 8), SJ("③"));
-    EXPECT_EQ(Label(16, 8), SJ("④"));
-    EXPECT_EQ(UiText(F->btnPass->text()), SJ("⑤手抜き"));
-    EXPECT_EQ(Label(17, 3), "@2" + SJ("Ａ"));
-    EXPECT_EQ(Title(), SJ("星・小ゲイマガカリ"));
-    EXPECT_EQ(Comment().rfind(SJ("右上の星に白が小ゲイマにかかった形。\r\n黒は受けるか挟むのが普通です。"), 0), 0u);
-    EXPECT_NE(Comment().find(SJ("①：ケイマ受け\r\n②：一間受け\r\n③：一間挟み\r\n④：一間高挟み\r\n⑤：手抜き")),
-              std::string::npos);
+    EXPECT_SAME_TEXT(Label(14, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Label(14, 4), SJ("②"));
+    EXPECT_SAME_TEXT(Label(17, 8), SJ("③"));
+    EXPECT_SAME_TEXT(Label(16, 8), SJ("④"));
+    EXPECT_SAME_TEXT(UiText(F->btnPass->text()), SJ("⑤手抜き"));
+    EXPECT_SAME_TEXT(Label(17, 3), "@2" + SJ("Ａ"));
+    EXPECT_SAME_TEXT(Title(), SJ("星・小ゲイマガカリ"));
+    EXPECT_TEXT_STARTS_WITH(Comment(), SJ("右上の星に白が小ゲイマにかかった形。\r\n黒は受けるか挟むのが普通です。"));
+    EXPECT_TEXT_CONTAINS(Comment(), SJ("①：ケイマ受け\r\n②：一間受け\r\n③：一間挟み\r\n④：一間高挟み\r\n⑤：手抜き"));
     EXPECT_EQ(F->cbNextTurn->currentIndex(), 0);
     // Nothing is cut: the title fits its box, the pass button its caption.
     EXPECT_LE(F->edTitle->fontMetrics().horizontalAdvance(F->edTitle->text()) + 8, F->edTitle->width());

@@ -9,6 +9,7 @@
 #include "platform/gui/Edits.h"
 #include "server/JosekiTree.h"
 #include "support/ServerProcess.h"
+#include "support/TextCompare.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -137,17 +138,17 @@ TEST_F(MainSearchServer, EveryTransformFindsTheNodeAndPutsItsCandidatesOnTheUser
         ASSERT_TRUE(SearchStones(stones)) << ::testing::PrintToString(LogLines(*F));
         EXPECT_EQ(F->FTransform, flags);
         EXPECT_EQ(F->FCurrentNode, node->Id);
-        EXPECT_EQ(F->edTitle->EditText(), node->Title);
+        EXPECT_SAME_TEXT(F->edTitle->EditText(), node->Title);
         for (std::size_t k = 0; k < node->Children.size(); ++k) {
             const TJosekiNode* c = Tree.Node(node->Children[k]);
             if (c->MoveX == 0) {   // tenuki: on the pass button
-                EXPECT_EQ(UiText(F->btnPass->text()), Circled(k) + SJ("手抜き"));
+                EXPECT_SAME_TEXT(UiText(F->btnPass->text()), Circled(k) + SJ("手抜き"));
                 EXPECT_EQ(F->FCandidateGrid[0][0].NodeID, c->Id);
                 EXPECT_EQ(F->FCandidateGrid[0][0].Color, (flags & 1) ? 3 - c->MoveColor : c->MoveColor);
                 continue;
             }
             const TStone at = Mapped({c->MoveX, c->MoveY, c->MoveColor}, flags);
-            EXPECT_EQ(Label(at.X, at.Y), Circled(k)) << "candidate " << k + 1;
+            EXPECT_SAME_TEXT(Label(at.X, at.Y), Circled(k)) << "candidate " << k + 1;
             EXPECT_EQ(F->FCandidateGrid[at.X][at.Y].NodeID, c->Id);
             EXPECT_EQ(F->FCandidateGrid[at.X][at.Y].Color, at.Color);
         }
@@ -169,19 +170,19 @@ TEST_F(MainSearchServer, AGuestSeesOnlyTheOpenPartAndGetsItsBoxOnce)
     // The star point lies in the part open to guests.
     ASSERT_TRUE(SearchStones({{16, 4, 1}, {17, 6, 2}}));
     ASSERT_EQ(Boxes.Requests.size(), 1u);
-    EXPECT_EQ(Boxes.Requests[0].Text,
+    EXPECT_SAME_TEXT(Boxes.Requests[0].Text,
               SJ("ゲストモードで接続しました。\r一部の定石のみ検索可能です。\r\r原因：定石サービスの利用登録がされておりません。\r") +
                   "visitor");
     EXPECT_EQ(F->FGuestMode, 1);
     EXPECT_EQ(F->FCurrentNode, NodeOf({{16, 4, 1}, {17, 6, 2}})->Id);
-    EXPECT_EQ(Label(14, 3), SJ("①"));   // the small-knight answer at nc
+    EXPECT_SAME_TEXT(Label(14, 3), SJ("①"));   // the small-knight answer at nc
 
     // The small point does not: not found, said so for a guest; no second guest box.
     ASSERT_TRUE(NodeOf({{17, 4, 1}}) != nullptr);
     F->mnEditModeClick(nullptr);
     ASSERT_TRUE(SearchStones({{17, 4, 1}}));
     ASSERT_EQ(Boxes.Requests.size(), 2u);
-    EXPECT_EQ(Boxes.Requests[1].Text, SJ("この形は見つかりませんでした.(ゲスト検索)\r\r(盤面編集モードに戻ります.)"));
+    EXPECT_SAME_TEXT(Boxes.Requests[1].Text, SJ("この形は見つかりませんでした.(ゲスト検索)\r\r(盤面編集モードに戻ります.)"));
     EXPECT_TRUE(F->FEditMode);
 }
 
@@ -190,7 +191,7 @@ TEST_F(MainSearchServer, APositionNotInTheTreeGetsTheNotFoundBox)
     Start("yamada", "kami-no-itte");
     ASSERT_TRUE(SearchStones({{10, 10, 1}, {3, 3, 2}, {3, 4, 1}}));
     ASSERT_EQ(Boxes.Requests.size(), 1u);
-    EXPECT_EQ(Boxes.Requests[0].Text, SJ("この形は見つかりませんでした.\r\r(盤面編集モードに戻ります.)"));
+    EXPECT_SAME_TEXT(Boxes.Requests[0].Text, SJ("この形は見つかりませんでした.\r\r(盤面編集モードに戻ります.)"));
     EXPECT_EQ(Boxes.Requests[0].Type, mtConfirmation);
     EXPECT_TRUE(F->FEditMode);
     EXPECT_EQ(F->FGuestMode, 0);
@@ -210,6 +211,6 @@ TEST_F(MainSearchServer, AStoredAnswerIsShownWithoutASearchOnTheWire)
     EXPECT_TRUE(SentAny("-NOP"));
     EXPECT_TRUE(SentAny("+GETTACTICSNODE\n-" + std::to_string(node->Id)));
     EXPECT_EQ(F->FCurrentNode, node->Id);
-    EXPECT_EQ(Label(14, 3), SJ("①"));
+    EXPECT_SAME_TEXT(Label(14, 3), SJ("①"));
     EXPECT_TRUE(Boxes.Requests.empty());
 }

@@ -11,6 +11,7 @@
 #include "platform/gui/Edits.h"
 #include "platform/gui/Memo.h"
 #include "support/FakeServer.h"
+#include "support/TextCompare.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -115,12 +116,12 @@ TEST_F(MainSearch, ASearchSendsTheBoardAndShowsTheFoundNodesCandidates)
     EXPECT_EQ(F->cbNextTurn->currentIndex(), 1);   // white to move after the three stones
     Search();
     EXPECT_FALSE(F->FEditMode);
-    EXPECT_EQ(UiText(F->btnSEARCHNODE->text()), SJ("盤面編集ﾓｰﾄﾞに戻る"));
-    EXPECT_EQ(UiText(F->mnSearch->text()), SJ("盤面編集ﾓｰﾄﾞに戻る"));
+    EXPECT_SAME_TEXT(UiText(F->btnSEARCHNODE->text()), SJ("盤面編集ﾓｰﾄﾞに戻る"));
+    EXPECT_SAME_TEXT(UiText(F->mnSearch->text()), SJ("盤面編集ﾓｰﾄﾞに戻る"));
     EXPECT_FALSE(F->btnSEARCHNODE->isEnabled());
     EXPECT_FALSE(F->cbNextTurn->isEnabled());
     EXPECT_FALSE(F->btnIndex->isEnabled());
-    EXPECT_EQ(F->StatusText(1), " " + SJ("検索中…"));
+    EXPECT_SAME_TEXT(F->StatusText(1), " " + SJ("検索中…"));
     ASSERT_TRUE(Settle());
 
     const std::vector<std::string> sent = Sent();
@@ -134,10 +135,10 @@ TEST_F(MainSearch, ASearchSendsTheBoardAndShowsTheFoundNodesCandidates)
     // Candidates at their points (server (2, 3) is the user's (3, 4)), the pass on the pass button,
     // the mark after the labels, the erased point's stone gone from the display only.
     EXPECT_EQ(F->FCurrentNode, 10);
-    EXPECT_EQ(Label(3, 4), SJ("①"));
-    EXPECT_EQ(Label(16, 17), SJ("②"));
-    EXPECT_EQ(Label(10, 10), "@2" + SJ("Ａ"));
-    EXPECT_EQ(UiText(F->btnPass->text()), SJ("③手抜き"));
+    EXPECT_SAME_TEXT(Label(3, 4), SJ("①"));
+    EXPECT_SAME_TEXT(Label(16, 17), SJ("②"));
+    EXPECT_SAME_TEXT(Label(10, 10), "@2" + SJ("Ａ"));
+    EXPECT_SAME_TEXT(UiText(F->btnPass->text()), SJ("③手抜き"));
     EXPECT_TRUE(F->btnPass->isEnabled());
     EXPECT_EQ(F->FCandidateGrid[3][4].NodeID, 11);
     EXPECT_EQ(F->FCandidateGrid[3][4].Color, 1);
@@ -145,8 +146,8 @@ TEST_F(MainSearch, ASearchSendsTheBoardAndShowsTheFoundNodesCandidates)
     EXPECT_EQ(F->FCandidateGrid[0][0].NodeID, 13);
     EXPECT_EQ(F->cbNextTurn->currentIndex(), 0);   // the first candidate is black
     EXPECT_EQ(F->GoBoard1->FMoves.GetMove(3).NodeID, 10);   // the node belongs to the move shown
-    EXPECT_EQ(F->edTitle->EditText(), SJ("小目黒"));
-    EXPECT_EQ(F->mmComment->Text(),
+    EXPECT_SAME_TEXT(F->edTitle->EditText(), SJ("小目黒"));
+    EXPECT_SAME_TEXT(F->mmComment->Text(),
               SJ("黒が左上に打つ。\r\n次の一手\r\n\r\n次に3個の候補手があります。\r\n①：ツケ\r\n②：(タイトルなし)\r\n③：手抜き\r\n"
                  "\r\n※盤上の候補にマウスカーソルを合わせるとコメントが表示されます。\r\n\r\n"
                  "※盤上の候補をクリックすると次の手順が表示されます。"));
@@ -164,7 +165,7 @@ TEST_F(MainSearch, CandidatesWithoutANodeIdAreListedAsUntitled)
     Search();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(F->FCurrentNode, 10);
-    EXPECT_EQ(F->mmComment->Text(),
+    EXPECT_SAME_TEXT(F->mmComment->Text(),
               SJ("次に3個の候補手があります。\r\n①：ツケ\r\n②：(タイトルなし)\r\n③：(タイトルなし)\r\n"
                  "\r\n※盤上の候補にマウスカーソルを合わせるとコメントが表示されます。\r\n\r\n"
                  "※盤上の候補をクリックすると次の手順が表示されます。"));
@@ -177,13 +178,13 @@ TEST_F(MainSearch, TheTransformFlagsOfTheAnswerMapPointsColoursAndWords)
     Search();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(F->FTransform, 5);
-    EXPECT_EQ(Label(17, 4), SJ("①"));
-    EXPECT_EQ(Label(4, 17), SJ("②"));
-    EXPECT_EQ(Label(10, 10), "@2" + SJ("Ａ"));
+    EXPECT_SAME_TEXT(Label(17, 4), SJ("①"));
+    EXPECT_SAME_TEXT(Label(4, 17), SJ("②"));
+    EXPECT_SAME_TEXT(Label(10, 10), "@2" + SJ("Ａ"));
     EXPECT_EQ(F->FCandidateGrid[17][4].Color, 2);
     EXPECT_EQ(F->cbNextTurn->currentIndex(), 1);
-    EXPECT_EQ(F->edTitle->EditText(), SJ("小目白"));
-    EXPECT_EQ(F->mmComment->Text().rfind(SJ("白が右上に打つ。"), 0), 0u);
+    EXPECT_SAME_TEXT(F->edTitle->EditText(), SJ("小目白"));
+    EXPECT_TEXT_STARTS_WITH(F->mmComment->Text(), SJ("白が右上に打つ。"));
 }
 
 TEST_F(MainSearch, ASingleContinuationIsPlayedAndFollowedToTheLeaf)
@@ -201,9 +202,9 @@ TEST_F(MainSearch, ASingleContinuationIsPlayedAndFollowedToTheLeaf)
     EXPECT_EQ(Stone(4, 4), 2);
     EXPECT_EQ(F->FCurrentNode, 14);
     EXPECT_FALSE(F->FFollow);
-    EXPECT_EQ(Label(4, 4), "");   // a lone continuation gets no label
-    EXPECT_EQ(F->edTitle->EditText(), SJ("ハネ"));
-    EXPECT_EQ(F->mmComment->Text(), SJ("一段落\r\n\r\n\r\n\r\nここまでで一段落。"));
+    EXPECT_SAME_TEXT(Label(4, 4), "");   // a lone continuation gets no label
+    EXPECT_SAME_TEXT(F->edTitle->EditText(), SJ("ハネ"));
+    EXPECT_SAME_TEXT(F->mmComment->Text(), SJ("一段落\r\n\r\n\r\n\r\nここまでで一段落。"));
 }
 
 TEST_F(MainSearch, AnswersThatArriveOneByteAtATimeGiveTheSameDisplay)
@@ -219,10 +220,10 @@ TEST_F(MainSearch, AnswersThatArriveOneByteAtATimeGiveTheSameDisplay)
         },
         20000));
     ASSERT_TRUE(Settle(20000));
-    EXPECT_EQ(Label(3, 4), SJ("①"));
-    EXPECT_EQ(Label(16, 17), SJ("②"));
-    EXPECT_EQ(UiText(F->btnPass->text()), SJ("③手抜き"));
-    EXPECT_EQ(F->mmComment->Text().find(SJ("①：ツケ\r\n②：(タイトルなし)\r\n③：手抜き")) != std::string::npos, true);
+    EXPECT_SAME_TEXT(Label(3, 4), SJ("①"));
+    EXPECT_SAME_TEXT(Label(16, 17), SJ("②"));
+    EXPECT_SAME_TEXT(UiText(F->btnPass->text()), SJ("③手抜き"));
+    EXPECT_TEXT_CONTAINS(F->mmComment->Text(), SJ("①：ツケ\r\n②：(タイトルなし)\r\n③：手抜き"));
 }
 
 TEST_F(MainSearch, NothingFoundShowsTheBoxAndReturnsToEditMode)
@@ -235,11 +236,11 @@ TEST_F(MainSearch, NothingFoundShowsTheBoxAndReturnsToEditMode)
     }));
     EXPECT_EQ(Boxes.Requests[0].Type, mtConfirmation);
     EXPECT_EQ(Boxes.Requests[0].Buttons, static_cast<TMsgDlgButtons>(mbOK));
-    EXPECT_EQ(Boxes.Requests[0].Text, SJ("この形は見つかりませんでした.\r\r(盤面編集モードに戻ります.)"));
+    EXPECT_SAME_TEXT(Boxes.Requests[0].Text, SJ("この形は見つかりませんでした.\r\r(盤面編集モードに戻ります.)"));
     EXPECT_TRUE(F->FEditMode);
-    EXPECT_EQ(UiText(F->btnSEARCHNODE->text()), SJ("この盤面を検索する"));
+    EXPECT_SAME_TEXT(UiText(F->btnSEARCHNODE->text()), SJ("この盤面を検索する"));
     EXPECT_TRUE(F->btnSEARCHNODE->isEnabled());
-    EXPECT_EQ(F->edTitle->EditText(), SJ("盤面編集モードです。"));
+    EXPECT_SAME_TEXT(F->edTitle->EditText(), SJ("盤面編集モードです。"));
     EXPECT_EQ(F->FPendingNodes->Count(), 0);
 }
 
@@ -253,8 +254,8 @@ TEST_F(MainSearch, AGuestGetsOneBoxAndIsServedOnItsConnection)
         F->Timer1->Fire();
         return Boxes.Requests.size() == 2;
     }));
-    EXPECT_EQ(Boxes.Requests[0].Text.rfind(SJ("ゲストモードで接続しました。"), 0), 0u);
-    EXPECT_EQ(Boxes.Requests[1].Text, SJ("この形は見つかりませんでした.(ゲスト検索)\r\r(盤面編集モードに戻ります.)"));
+    EXPECT_TEXT_STARTS_WITH(Boxes.Requests[0].Text, SJ("ゲストモードで接続しました。"));
+    EXPECT_SAME_TEXT(Boxes.Requests[1].Text, SJ("この形は見つかりませんでした.(ゲスト検索)\r\r(盤面編集モードに戻ります.)"));
     EXPECT_EQ(F->FGuestMode, 1);
     EXPECT_EQ(Server.Accepted(), 1);   // the guest's connection stayed open for the search
     EXPECT_EQ(F->FConnState, csConnected);
@@ -286,7 +287,7 @@ TEST_F(MainSearch, AnswersArrivingInEditModeDoNotTouchTheBoard)
     EXPECT_TRUE(F->btnSEARCHNODE->isEnabled());
     EXPECT_EQ(F->FPendingNodes->Count(), 0);   // the found node was never asked for
     EXPECT_EQ(Server.Requests().size(), 2u);
-    EXPECT_EQ(Label(3, 4), "");
+    EXPECT_SAME_TEXT(Label(3, 4), "");
 
     // Now in result mode with node 10 shown, its candidates' answers held back, then edit mode.
     Server.SetAnswerDelay(0ms);
@@ -300,7 +301,7 @@ TEST_F(MainSearch, AnswersArrivingInEditModeDoNotTouchTheBoard)
     EXPECT_FALSE(F->FFollow);
     F->ProcessReceived(Tree[11]);   // a node answer nobody waits for now: ignored
     EXPECT_EQ(F->FNodeReplies->Count(), 0);
-    EXPECT_EQ(F->edTitle->EditText(), SJ("盤面編集モードです。"));
+    EXPECT_SAME_TEXT(F->edTitle->EditText(), SJ("盤面編集モードです。"));
 }
 
 TEST_F(MainSearch, ANodeAnswerInEditModeIsStoredButNotShown)
@@ -313,13 +314,13 @@ TEST_F(MainSearch, ANodeAnswerInEditModeIsStoredButNotShown)
     F->FPendingNodes->Add("14");
     F->ProcessReceived(Tree[14]);
     EXPECT_EQ(F->FPendingNodes->Count(), 0);
-    EXPECT_EQ(F->FNodeReplies->Values("14"), Tree[14].substr(0, 0) + [&] {
+    EXPECT_SAME_TEXT(F->FNodeReplies->Values("14"), Tree[14].substr(0, 0) + [&] {
         std::string s = Tree[14];
         std::replace(s.begin(), s.end(), '\n', '\t');
         return s;
     }());
-    EXPECT_EQ(F->edTitle->EditText(), SJ("盤面編集モードです。"));
-    EXPECT_EQ(Label(4, 4), "");
+    EXPECT_SAME_TEXT(F->edTitle->EditText(), SJ("盤面編集モードです。"));
+    EXPECT_SAME_TEXT(Label(4, 4), "");
 }
 
 // Requests sent on a connection that is lost never stay pending: clicks would be ignored for ever.
@@ -336,7 +337,7 @@ TEST_F(MainSearch, RequestsLostWithTheConnectionAreAskedAgain)
         return F->FCurrentNode == 10 && Server.Requests().size() == 6;
     }));
     EXPECT_EQ(F->FPendingNodes->Count(), 3);
-    EXPECT_NE(F->mmComment->Text().find(SJ("①：(通信中)")), std::string::npos);
+    EXPECT_TEXT_CONTAINS(F->mmComment->Text(), SJ("①：(通信中)"));
     Server.Drop();
     ASSERT_TRUE(Wait([&] { return F->FConnState == csOffline; }));
     // Asked again through the queue; the timer's next tick connects for them.
@@ -349,8 +350,8 @@ TEST_F(MainSearch, RequestsLostWithTheConnectionAreAskedAgain)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Server.Accepted(), 2);
     EXPECT_NE(F->FNodeReplies->IndexOfName("11"), -1);
-    EXPECT_NE(F->mmComment->Text().find(SJ("①：ツケ")), std::string::npos);
-    EXPECT_EQ(Label(3, 4), SJ("①"));
+    EXPECT_TEXT_CONTAINS(F->mmComment->Text(), SJ("①：ツケ"));
+    EXPECT_SAME_TEXT(Label(3, 4), SJ("①"));
 }
 
 // Answers still in the input of a connection that closed belong to the requests lost with it; queued
@@ -363,7 +364,7 @@ TEST_F(MainSearch, AnswersOfAClosedConnectionAreFiledUnderItsOwnRequests)
     F->FSendQueue = "+GETTACTICSNODE\n-13\b";
     F->ClientSocket1Disconnect(nullptr);
     EXPECT_EQ(F->FPendingNodes->Count(), 1);
-    EXPECT_EQ(F->FPendingNodes->Strings(0), "13");
+    EXPECT_SAME_TEXT(F->FPendingNodes->Strings(0), "13");
     F->ProcessReceived(Tree[11] + FakeServer::Frame({"ERROR", "GETTACTICSNODE", "-3"}) + Tree[14]);
     EXPECT_NE(F->FNodeReplies->IndexOfName("11"), -1);
     EXPECT_EQ(F->FNodeReplies->IndexOfName("12"), -1);
@@ -386,7 +387,7 @@ TEST_F(MainSearch, NodeAnswersWithoutARequestAndFailedOnesChangeNothingElse)
     F->FPendingNodes->Add("12");
     F->ProcessReceived(FakeServer::Frame({"ERROR", "GETTACTICSNODE", "-3"}));
     EXPECT_EQ(F->FPendingNodes->Count(), 1);
-    EXPECT_EQ(F->FPendingNodes->Strings(0), "12");
+    EXPECT_SAME_TEXT(F->FPendingNodes->Strings(0), "12");
     EXPECT_EQ(F->FNodeReplies->Count(), 0);
 
     // Ids of 0 or below are never asked for.
@@ -416,7 +417,7 @@ TEST_F(MainSearch, AStoredAnswerIsUsedWithoutASearchOnTheWire)
     for (const std::string& s : sent)
         EXPECT_EQ(s.find("SEARCHNODE\n+"), std::string::npos);
     EXPECT_EQ(F->FPendingItem, nullptr);
-    EXPECT_EQ(Label(3, 4), SJ("①"));
+    EXPECT_SAME_TEXT(Label(3, 4), SJ("①"));
     EXPECT_EQ(CountLog(*F, SJ("受信処理/") + entry.FReply), 1);
 
     // Logged in: processed at once. A reconnect and its login later never replay it.
@@ -440,7 +441,7 @@ TEST_F(MainSearch, AStoredAnswerIsUsedWithoutASearchOnTheWire)
     Search();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(F->FPendingItem, nullptr);
-    EXPECT_EQ(Server.Requests()[before].Text, "+SEARCHNODE\n+QDRDJJ,OC\n-1\n");
+    EXPECT_SAME_TEXT(Server.Requests()[before].Text, "+SEARCHNODE\n+QDRDJJ,OC\n-1\n");
 }
 
 // The stored answer is dispatched from its own copy: a node answer half received at that moment
@@ -459,7 +460,7 @@ TEST_F(MainSearch, AStoredAnswerNeverLosesAPartlyReceivedAnswer)
     F->ProcessReceived(part.substr(20));
     EXPECT_EQ(F->FNodeReplies->IndexOfName("99"), 0);
     EXPECT_EQ(F->FPendingNodes->Count(), 1);   // node 10, asked for by the stored answer
-    EXPECT_EQ(F->FPendingNodes->Strings(0), "10");
+    EXPECT_SAME_TEXT(F->FPendingNodes->Strings(0), "10");
 }
 
 TEST_F(MainSearch, AnEmptyBoardSearchesAsBlackToMove)
@@ -472,5 +473,5 @@ TEST_F(MainSearch, AnEmptyBoardSearchesAsBlackToMove)
         F->Timer1->Fire();
         return Server.Requests().size() >= 2;
     }));
-    EXPECT_EQ(Server.Requests()[1].Text, "+SEARCHNODE\n+,\n-0\n");
+    EXPECT_SAME_TEXT(Server.Requests()[1].Text, "+SEARCHNODE\n+,\n-0\n");
 }

@@ -8,6 +8,7 @@
 #include "platform/gui/Edits.h"
 #include "platform/gui/Memo.h"
 #include "support/FakeServer.h"
+#include "support/TextCompare.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,11 +47,11 @@ TEST(MainStartup, EndsOfflineInEditModeWithEditModeTextsAndMakesNoConnection)
     const TDateTime before = Now();
     auto f = StartWindow({});
 
-    EXPECT_EQ(f->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
-    EXPECT_EQ(f->StatusText(1), " " + Utf8ToCp932(EditHint));
-    EXPECT_EQ(f->edTitle->EditText(), SJ("盤面編集モードです。"));
-    EXPECT_EQ(f->mmComment->Text().substr(0, 20), SJ("まず右下の表示手数スクロールバーを使って、").substr(0, 20));
-    EXPECT_NE(f->mmComment->Text().find("\r\n\r\n"), std::string::npos);
+    EXPECT_SAME_TEXT(f->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
+    EXPECT_SAME_TEXT(f->StatusText(1), " " + Utf8ToCp932(EditHint));
+    EXPECT_SAME_TEXT(f->edTitle->EditText(), SJ("盤面編集モードです。"));
+    EXPECT_SAME_TEXT(f->mmComment->Text().substr(0, 20), SJ("まず右下の表示手数スクロールバーを使って、").substr(0, 20));
+    EXPECT_TEXT_CONTAINS(f->mmComment->Text(), "\r\n\r\n");
     EXPECT_TRUE(f->FEditMode);
     EXPECT_EQ(f->FConnState, csOffline);
     EXPECT_EQ(f->FGuestMode, -1);
@@ -63,19 +64,19 @@ TEST(MainStartup, EndsOfflineInEditModeWithEditModeTextsAndMakesNoConnection)
     EXPECT_EQ(f->FPendingNodes->Count(), 0);
     EXPECT_EQ(f->FNodeReplies->Count(), 0);
     EXPECT_EQ(f->FCacheRoot, nullptr);
-    EXPECT_EQ(UiText(f->btnSEARCHNODE->text()), SJ("この盤面を検索する"));
+    EXPECT_SAME_TEXT(UiText(f->btnSEARCHNODE->text()), SJ("この盤面を検索する"));
     EXPECT_TRUE(f->btnSEARCHNODE->isEnabled());
-    EXPECT_EQ(UiText(f->mnSearch->text()), SJ("この盤面を検索する"));
+    EXPECT_SAME_TEXT(UiText(f->mnSearch->text()), SJ("この盤面を検索する"));
     EXPECT_TRUE(f->cbNextTurn->isEnabled());
     EXPECT_EQ(f->cbNextTurn->currentIndex(), 0);
     EXPECT_FALSE(f->btnPass->isEnabled());
-    EXPECT_EQ(UiText(f->btnPass->text()), SJ("手抜き"));
+    EXPECT_SAME_TEXT(UiText(f->btnPass->text()), SJ("手抜き"));
     EXPECT_FALSE(f->ScrollBar1->isEnabled());
     EXPECT_FALSE(f->mnDebug->menuAction()->isVisible());
     EXPECT_EQ(f->GoBoard1->LastMoveno(), 0);
     EXPECT_TRUE(f->Timer1->Enabled());
     EXPECT_EQ(f->Timer1->Interval(), 1000);
-    EXPECT_EQ(UiText(f->windowTitle()), SJ("オルヴァネ基本カドルム"));
+    EXPECT_SAME_TEXT(UiText(f->windowTitle()), SJ("オルヴァネ基本カドルム"));
 
     // Offline until the first request, also while the timer ticks.
     f->show();
@@ -193,8 +194,8 @@ TEST(MainStartup, SettingsComeFromKovIniWithTheirDefaults)
         auto f = StartWindow(Params());
         EXPECT_EQ(f->ClientSocket1->Host, "localhost");
         EXPECT_EQ(f->ClientSocket1->Port, 6969);
-        EXPECT_EQ(f->IndexFileName(), app.DefaultIndexName());
-        EXPECT_EQ(f->IndexFileName(), app.Path("tests_client.idx"));
+        EXPECT_SAME_TEXT(f->IndexFileName(), app.DefaultIndexName());
+        EXPECT_SAME_TEXT(f->IndexFileName(), app.Path("tests_client.idx"));
         EXPECT_FALSE(app.Exists("KOV.ini"));   // only debug mode writes it
     }
     {
@@ -203,13 +204,13 @@ TEST(MainStartup, SettingsComeFromKovIniWithTheirDefaults)
         auto f = StartWindow(Params());
         EXPECT_EQ(f->ClientSocket1->Host, "joseki.example");
         EXPECT_EQ(f->ClientSocket1->Port, 7001);
-        EXPECT_EQ(f->IndexFileName(), app.Path("mine.idx"));   // a bare name lies beside the program
+        EXPECT_SAME_TEXT(f->IndexFileName(), app.Path("mine.idx"));   // a bare name lies beside the program
     }
     {
         TAppFolder app;
         app.Write("KOV.ini", "[Config]\r\nIndexFileName=/elsewhere/x.idx\r\n");
         auto f = StartWindow(Params());
-        EXPECT_EQ(f->IndexFileName(), "/elsewhere/x.idx");
+        EXPECT_SAME_TEXT(f->IndexFileName(), "/elsewhere/x.idx");
     }
 }
 
@@ -222,7 +223,7 @@ TEST(MainStartup, DebugModeRecordsTheCommandLineButNeverThePassword)
         EXPECT_TRUE(f->FDebugMode);
         EXPECT_TRUE(f->mnDebug->menuAction()->isVisible());
         TIniFile ini(app.Path("KOV.ini"));
-        EXPECT_EQ(ini.ReadString("Params", "Param0", "?"), GetAppFileName());
+        EXPECT_SAME_TEXT(ini.ReadString("Params", "Param0", "?"), GetAppFileName());
         EXPECT_EQ(ini.ReadString("Params", "Param1", "?"), "reserved");
         EXPECT_EQ(ini.ReadString("Params", "Param2", "?"), "yamada");
         EXPECT_EQ(ini.ReadString("Params", "Param3", "none"), "none");
@@ -239,7 +240,7 @@ TEST(MainStartup, DebugModeRecordsTheCommandLineButNeverThePassword)
         auto f = StartWindow(Params());
         EXPECT_FALSE(f->FDebugMode) << value;
         EXPECT_FALSE(f->mnDebug->menuAction()->isVisible());
-        EXPECT_EQ(app.Read("KOV.ini"), ini);
+        EXPECT_SAME_TEXT(app.Read("KOV.ini"), ini);
     }
 }
 
@@ -272,7 +273,7 @@ TEST(MainStartup, TheIndexButtonNeedsAnIndexThatLoadedWithEntries)
         // Edit mode again: the button still follows the index, not the mode.
         f->mnEditModeClick(nullptr);
         EXPECT_EQ(f->btnIndex->isEnabled(), c.Available) << c.Name;
-        EXPECT_EQ(f->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ")) << c.Name;   // the window opened normally
+        EXPECT_SAME_TEXT(f->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ")) << c.Name;   // the window opened normally
     }
 }
 
@@ -285,12 +286,12 @@ TEST(MainStartup, ABrokenSkinIsReportedOnceAndStartUpGoesOn)
     auto f = StartWindow(Params("", "ddpp"));
     ASSERT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
-    EXPECT_NE(boxes.Requests[0].Text.find(SJ("ビットマップ")), std::string::npos);
+    EXPECT_TEXT_CONTAINS(boxes.Requests[0].Text, SJ("ビットマップ"));
     // Everything after the skin ran.
     EXPECT_TRUE(f->FEditMode);
     EXPECT_EQ(f->FGuestMode, -1);
-    EXPECT_EQ(f->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
-    EXPECT_EQ(f->edTitle->EditText(), SJ("盤面編集モードです。"));
+    EXPECT_SAME_TEXT(f->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
+    EXPECT_SAME_TEXT(f->edTitle->EditText(), SJ("盤面編集モードです。"));
     EXPECT_EQ(f->GoBoard1->LastMoveno(), 2);
     // The board paints without the broken image.
     f->show();

@@ -1,6 +1,7 @@
 // The program kadorum, started for real as the host application starts it. Its parameters are the
 // host's: none of them is taken as an option of the window system's library, whatever it reads like.
 #include "support/ProgramProcess.h"
+#include "support/TextCompare.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,7 +77,7 @@ TEST(KadorumProgram, ThePasswordLeavesTheProcessList)
     } while ((shown.find(password) != std::string::npos || shown.find(account) == std::string::npos) &&
              std::chrono::steady_clock::now() < deadline);
 
-    EXPECT_NE(shown.find(account), std::string::npos);
+    EXPECT_TEXT_CONTAINS(shown, account);
     EXPECT_EQ(shown.find(password), std::string::npos) << "the process list still shows the password";
     EXPECT_TRUE(kadorum.StillUpAfter(200)) << "the program ended with status " << kadorum.Status();
 }

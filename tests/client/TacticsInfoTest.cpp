@@ -2,6 +2,7 @@
 
 #include "NodeReplyTestUtil.h"
 #include "platform/core/Cp932.h"
+#include "support/TextCompare.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -42,8 +43,8 @@ TEST(NodeReply, ReadsEveryPartOfAnAnswer)
     ASSERT_TRUE(ParseNodeReply(30, reply, 0, info));
     EXPECT_EQ(info.NodeID, 30);   // the id it was stored under, never one from the answer
     EXPECT_EQ(info.ParentID, 12);
-    EXPECT_EQ(info.Title, title);
-    EXPECT_EQ(info.Comment, comment);   // everything after the framing character
+    EXPECT_SAME_TEXT(info.Title, title);
+    EXPECT_SAME_TEXT(info.Comment, comment);   // everything after the framing character
     EXPECT_TRUE(info.Renumber);
     ASSERT_EQ(info.CandidateCount, 2);
     EXPECT_EQ(info.Candidates[0].NodeID, 31);
@@ -57,10 +58,10 @@ TEST(NodeReply, ReadsEveryPartOfAnAnswer)
     ASSERT_EQ(info.MarkCount, 2);   // the erased point never becomes a mark
     EXPECT_EQ(info.Marks[0].X, 5);
     EXPECT_EQ(info.Marks[0].Y, 6);
-    EXPECT_EQ(info.Marks[0].Text, "@2" + SJ("Ａ"));
+    EXPECT_SAME_TEXT(info.Marks[0].Text, "@2" + SJ("Ａ"));
     EXPECT_EQ(info.Marks[1].X, 16);
     EXPECT_EQ(info.Marks[1].Y, 17);
-    EXPECT_EQ(info.Marks[1].Text, "@2" + SJ("Ｂ"));
+    EXPECT_SAME_TEXT(info.Marks[1].Text, "@2" + SJ("Ｂ"));
     ASSERT_EQ(info.EraseCount, 1);
     EXPECT_EQ(info.Erased[0].X, 1);
     EXPECT_EQ(info.Erased[0].Y, 19);
@@ -123,7 +124,7 @@ TEST(NodeReply, NodeBlockSizePlacesTheCandidateHeader)
         l.insert(l.end(), {"1,4", "44", "9", "9", "1", "0,3", "0,2"});
         TTacticsInfo info = Parse(Framed(l));
         EXPECT_EQ(info.ParentID, 8);
-        EXPECT_EQ(info.Title, "title");
+        EXPECT_SAME_TEXT(info.Title, "title");
         EXPECT_TRUE(info.Renumber);
         ASSERT_EQ(info.CandidateCount, 1);
         EXPECT_EQ(info.Candidates[0].NodeID, 44);
@@ -133,7 +134,7 @@ TEST(NodeReply, NodeBlockSizePlacesTheCandidateHeader)
     // A block of 0 × 4 puts the candidate header on item 4, which is also read as the parent id.
     TTacticsInfo info = Parse(Framed({"NOERROR", "GETTACTICSNODE", "0,4", "1,4", "55", "3", "3", "0", "0,3", "0,2"}));
     EXPECT_EQ(info.ParentID, -1);   // "1,4" is no number
-    EXPECT_EQ(info.Title, "55");
+    EXPECT_SAME_TEXT(info.Title, "55");
     ASSERT_EQ(info.CandidateCount, 1);
     EXPECT_EQ(info.Candidates[0].NodeID, 55);
 }
@@ -149,7 +150,7 @@ TEST(NodeReply, EmptyAndNegativeCountsPutTheNextHeaderRightAfter)
         ASSERT_EQ(info.MarkCount, 1);
         EXPECT_EQ(info.Marks[0].X, 3);
         EXPECT_EQ(info.Marks[0].Y, 4);
-        EXPECT_EQ(info.Marks[0].Text, "@2" + SJ("Ｃ"));
+        EXPECT_SAME_TEXT(info.Marks[0].Text, "@2" + SJ("Ｃ"));
         EXPECT_EQ(info.EraseCount, 0);
     }
 }
@@ -168,7 +169,7 @@ TEST(NodeReply, RowLengthDecidesWhereEachRowStarts)
     EXPECT_EQ(info.Candidates[1].X, 19);
     EXPECT_EQ(info.Candidates[1].Y, 19);
     ASSERT_EQ(info.MarkCount, 1);
-    EXPECT_EQ(info.Marks[0].Text, "@2" + SJ("Ｘ"));
+    EXPECT_SAME_TEXT(info.Marks[0].Text, "@2" + SJ("Ｘ"));
     ASSERT_EQ(info.EraseCount, 1);
     EXPECT_EQ(info.Erased[0].X, 8);
     EXPECT_EQ(info.Erased[0].Y, 9);
@@ -192,7 +193,7 @@ TEST(NodeReply, CountsAboveOneHundredFillTheListsAndKeepLaterHeadersInPlace)
     EXPECT_EQ(info.MarkCount, 100);
     EXPECT_EQ(info.Marks[0].X, 2);            // item 160 "1", + 1
     EXPECT_EQ(info.Marks[0].Y, 3);            // item 161 "2", + 1
-    EXPECT_EQ(info.Marks[0].Text, "@2\x03");        // item 162 "3": a control byte stays as it is
+    EXPECT_SAME_TEXT(info.Marks[0].Text, "@2\x03");        // item 162 "3": a control byte stays as it is
     EXPECT_EQ(info.EraseCount, 0);            // its header lies past item 256
 }
 
@@ -304,7 +305,7 @@ TEST(NodeReply, MarkTextIsTheFullWidthFormOfTheCodesLowByte)
         TTacticsInfo info = Parse(Framed({"NOERROR", "GETTACTICSNODE", "1,4", "1", "t", "c", "0", "0,4", "1,3",
                                           "0", "0", c.code, "0,2"}));
         ASSERT_EQ(info.MarkCount, 1);
-        EXPECT_EQ(info.Marks[0].Text, c.text);
+        EXPECT_SAME_TEXT(info.Marks[0].Text, c.text);
     }
 }
 
@@ -341,7 +342,7 @@ TEST(NodeReply, HostileNumbersNeverOverflow)
         TTacticsInfo info = Parse(Framed({"NOERROR", "GETTACTICSNODE", block, "1", "t", "c", "0", "1,4", "9", "9",
                                           "9", "0", "1,3", "1", "1", "65", "1,2", "1", "1"}));
         EXPECT_TRUE(info.HasNode());
-        EXPECT_EQ(info.Title, "t");
+        EXPECT_SAME_TEXT(info.Title, "t");
         EXPECT_EQ(info.CandidateCount, 0);
         EXPECT_EQ(info.MarkCount, 0);
         EXPECT_EQ(info.EraseCount, 0);

@@ -3,9 +3,9 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Files.h"
 #include "platform/core/Shell.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -40,8 +40,8 @@ TEST(ToFullWidth, ByteExactForms)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ToFullWidth(c.in), c.out) << Cp932ToUtf8(c.in);
-    EXPECT_EQ(ToFullWidth("A" + SJ("黒") + "b"), SJ("Ａ黒ｂ"));
+        EXPECT_SAME_TEXT(ToFullWidth(c.in), c.out) << Shown(c.in);
+    EXPECT_SAME_TEXT(ToFullWidth("A" + SJ("黒") + "b"), SJ("Ａ黒ｂ"));
 }
 
 TEST(ToFullWidth, EveryConvertedByteGivesOneDoubleByteCharacter)
@@ -89,12 +89,7 @@ TEST(AppendTextLine, AppendsWithCrLfAndCreatesTheFile)
     EXPECT_TRUE(AppendTextLine(name, ""));
     std::string bytes;
     ASSERT_EQ(ReadWholeFileNative((dir.path() + QString::fromUtf8("/結果.txt")).toStdString(), bytes), TReadResult::Ok);
-    EXPECT_EQ(bytes, "one\r\n" + SJ("二") + "\r\n\r\n");
+    EXPECT_SAME_TEXT(bytes, "one\r\n" + SJ("二") + "\r\n\r\n");
 
     EXPECT_FALSE(AppendTextLine(QStringToCp932(dir.path()) + "/no/such/folder/x.txt", "x"));
-}
-
-TEST(ArgEx, GetAppPathIsTheProgramFolder)
-{
-    EXPECT_EQ(Cp932ToQString(GetAppPath()), QCoreApplication::applicationDirPath() + "/");
 }

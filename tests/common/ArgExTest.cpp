@@ -1,4 +1,5 @@
 #include "common/ArgEx.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(TArgv, StopsAt256FieldsWithTheRestInTheLast)
     EXPECT_EQ(a.GetArg(255), "255");
     EXPECT_EQ(a.GetArg(256).substr(0, 8), "256,257,");
     EXPECT_EQ(a.GetArg(256).substr(a.GetArg(256).size() - 4), ",300");
-    EXPECT_EQ(a.GetArg(0), text);
+    EXPECT_SAME_TEXT(a.GetArg(0), text);
 }
 
 TEST(TArgv, OutOfRangeAndShortDelimiters)

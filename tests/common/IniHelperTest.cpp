@@ -3,6 +3,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Files.h"
 #include "platform/gui/Edits.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 #include <QFrame>
@@ -55,7 +56,7 @@ TEST(IniHelper, SavesEveryEditBoxUnderTheWindowWithTheWindowsName)
     TIniFile ini(QStringToCp932(dir.path()) + "/mksearch.ini");
     EXPECT_EQ(EditIniKey(ComponentName(&f.form), *f.edB), "FormX_edB");
     SaveEditTexts(ComponentName(&f.form), *ControlTreeOf(&f.form), ini);
-    EXPECT_EQ(Read(dir.path() + "/mksearch.ini"),
+    EXPECT_SAME_TEXT(Read(dir.path() + "/mksearch.ini"),
               "[EditText]\r\nFormX_edA=C:\\data\\a.idx\r\nFormX_edB=" + SJ("定石.idx") + "\r\nFormX_edN=7\r\n");
 }
 
@@ -66,22 +67,22 @@ TEST(IniHelper, LoadingRestoresSavedTextsAndKeepsTheRest)
     TIniFile ini(path);
     FormX f;
     LoadEditTexts("FormX", *ControlTreeOf(&f.form), ini);   // no file: nothing changes
-    EXPECT_EQ(f.edA->text(), "C:\\data\\a.idx");
+    EXPECT_SAME_TEXT(f.edA->text(), "C:\\data\\a.idx");
 
     ini.WriteString("EditText", "FormX_edA", "");
     ini.WriteString("edittext", "formx_edb", "b.idx");
     ini.WriteString("EditText", "FormX_edN", "12");
     ini.WriteString("EditText", "FormX_edPass", "leaked");
     LoadEditTexts("FormX", *ControlTreeOf(&f.form), ini);
-    EXPECT_EQ(f.edA->text(), "");   // an empty saved value is a value
-    EXPECT_EQ(f.edB->text(), "b.idx");
+    EXPECT_SAME_TEXT(f.edA->text(), "");   // an empty saved value is a value
+    EXPECT_SAME_TEXT(f.edB->text(), "b.idx");
     EXPECT_EQ(f.edN->value(), 12);
-    EXPECT_EQ(f.edPass->text(), "secret");
+    EXPECT_SAME_TEXT(f.edPass->text(), "secret");
 
     ini.WriteString("EditText", "FormX_edN", "many");
     LoadEditTexts("FormX", *ControlTreeOf(&f.form), ini);
     EXPECT_EQ(f.edN->value(), 12);
-    EXPECT_EQ(f.edN->EditText(), "12");
+    EXPECT_SAME_TEXT(f.edN->EditText(), "12");
 }
 
 TEST(IniHelper, AFailedWriteStopsTheWalkAndReachesTheCaller)
@@ -94,6 +95,6 @@ TEST(IniHelper, AFailedWriteStopsTheWalkAndReachesTheCaller)
         SaveEditTexts("FormX", *ControlTreeOf(&f.form), ini);
         FAIL() << "no error";
     } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.Message(), path + SJ(" に書き込めません"));
+        EXPECT_SAME_TEXT(e.Message(), path + SJ(" に書き込めません"));
     }
 }

@@ -1,6 +1,7 @@
 // The line protocol: framing commands, cutting a byte stream into messages wherever it was cut into
 // pieces, over-long messages, and the items of an answer as the client reads them.
 #include "common/LineProtocol.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST(LineProtocol, MessagesComeOutWholeWhereverTheStreamIsCut)
     for (char c : stream)
         bytes.emplace_back(1, c);
     TMessageReader r(1024);
-    EXPECT_EQ(Texts(ReadPieces(r, bytes)), kMessages);
+    EXPECT_SAME_TEXT(Texts(ReadPieces(r, bytes)), kMessages);
 }
 
 TEST(LineProtocol, PendingHoldsTheUnfinishedMessage)
@@ -119,7 +120,7 @@ TEST(LineProtocol, PendingHoldsTheUnfinishedMessage)
     TMessageReader::TMessage m;
     r.Feed("-NOP\n+NOERROR\n+LO");
     ASSERT_TRUE(r.Next(m));
-    EXPECT_EQ(m.Text, "-NOP\n");
+    EXPECT_SAME_TEXT(m.Text, "-NOP\n");
     EXPECT_FALSE(r.Next(m));
     EXPECT_EQ(r.Pending(), "+NOERROR\n+LO");
     r.Feed("GIN\n-");
@@ -129,7 +130,7 @@ TEST(LineProtocol, PendingHoldsTheUnfinishedMessage)
     EXPECT_EQ(r.Pending(), "");
     r.Feed("0\n-NOP\n");   // after Clear the old half answer is gone
     ASSERT_TRUE(r.Next(m));
-    EXPECT_EQ(m.Text, "0\n-NOP\n");
+    EXPECT_SAME_TEXT(m.Text, "0\n-NOP\n");
 }
 
 TEST(LineProtocol, OverLongMessagesAreCutAndTheStreamGoesOn)
@@ -165,11 +166,11 @@ TEST(LineProtocol, OverLongMessagesAreCutAndTheStreamGoesOn)
     r.Feed("\n-100\n-NOP\n");
     ASSERT_TRUE(r.Next(m));
     EXPECT_TRUE(m.Cut);
-    EXPECT_EQ(m.Text, "+LOGIN\n");
+    EXPECT_SAME_TEXT(m.Text, "+LOGIN\n");
     EXPECT_EQ(m.Size, 7u + 1 + 1000000 + 1 + 5);
     ASSERT_TRUE(r.Next(m));
     EXPECT_FALSE(m.Cut);
-    EXPECT_EQ(m.Text, "-NOP\n");
+    EXPECT_SAME_TEXT(m.Text, "-NOP\n");
 }
 
 TEST(LineProtocol, AnswerItemsAsTheClientReadsThem)
@@ -199,7 +200,7 @@ TEST(LineProtocol, AnswerItemsAsTheClientReadsThem)
     EXPECT_EQ(big.GetArg(256).substr(0, 10), "+256\t+257\t");
     EXPECT_EQ(big.GetArg(257), "");
 
-    EXPECT_EQ(MessageLines("+a\n-b\n"), (std::vector<std::string>{"+a", "-b"}));
-    EXPECT_EQ(MessageLines("+a\r\n-"), (std::vector<std::string>{"+a\r", "-"}));
+    EXPECT_SAME_TEXT(MessageLines("+a\n-b\n"), (std::vector<std::string>{"+a", "-b"}));
+    EXPECT_SAME_TEXT(MessageLines("+a\r\n-"), (std::vector<std::string>{"+a\r", "-"}));
     EXPECT_TRUE(MessageLines("").empty());
 }

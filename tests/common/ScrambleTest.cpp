@@ -1,5 +1,7 @@
 #include "common/ArgEx.h"
 
+#include "support/TextCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -22,7 +24,7 @@ TEST(Scramble, RoundTripOverAllByteValues)
             EXPECT_GE(c, 32u) << i;
     }
     DecodeText(s);
-    EXPECT_EQ(s, plain);
+    EXPECT_SAME_TEXT(s, plain);
 }
 
 TEST(Scramble, ControlBytesNeitherChangeNorMoveTheKey)
@@ -84,6 +86,6 @@ TEST(Scramble, PiecesScrambleAsTheWhole)
             pieces.Apply(piece);
             joined += piece;
         }
-        EXPECT_EQ(joined, whole);
+        EXPECT_SAME_TEXT(joined, whole) << (encode ? "scrambled" : "restored");
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Files.h"
 #include "platform/core/Sound.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -65,12 +66,12 @@ TEST(TextUtils, SplitAtAndJoin)
     for (const auto& c : cases) {
         std::string l = "old", r = "old";
         EXPECT_EQ(SplitAt(c.s, ":", l, r), c.ok) << c.s;
-        EXPECT_EQ(l, c.l);
-        EXPECT_EQ(r, c.r);
+        EXPECT_SAME_TEXT(l, c.l);
+        EXPECT_SAME_TEXT(r, c.r);
     }
-    EXPECT_EQ(JoinStrings(Lines({"+NOERROR", "+SEARCHNODE", "-"}), "\t"), "+NOERROR\t+SEARCHNODE\t-");
-    EXPECT_EQ(JoinStrings(Lines({"one"}), "\t"), "one");
-    EXPECT_EQ(JoinStrings(Lines({}), "\t"), "");
+    EXPECT_SAME_TEXT(JoinStrings(Lines({"+NOERROR", "+SEARCHNODE", "-"}), "\t"), "+NOERROR\t+SEARCHNODE\t-");
+    EXPECT_SAME_TEXT(JoinStrings(Lines({"one"}), "\t"), "one");
+    EXPECT_SAME_TEXT(JoinStrings(Lines({}), "\t"), "");
 }
 
 TEST(TextUtils, FindTextFrom)
@@ -138,9 +139,9 @@ TEST(TextUtils, SectionLines)
     for (const auto& c : cases) {
         std::string name = "old";
         EXPECT_EQ(IsSectionLine(c.line, name), c.ok) << c.line;
-        EXPECT_EQ(name, c.name) << c.line;
+        EXPECT_SAME_TEXT(name, c.name) << c.line;
     }
-    EXPECT_EQ(MakeSectionLine("abc"), "[abc]");
+    EXPECT_SAME_TEXT(MakeSectionLine("abc"), "[abc]");
 }
 
 TEST(TextUtils, ReadNextSection)
@@ -151,11 +152,11 @@ TEST(TextUtils, ReadNextSection)
     std::string name;
     ASSERT_TRUE(ReadNextSection(lines, section, index, name));
     EXPECT_EQ(name, "A");
-    EXPECT_EQ(section.Text(), "1\r\n\r\n");
+    EXPECT_SAME_TEXT(section.Text(), "1\r\n\r\n");
     EXPECT_EQ(index, 4);
     ASSERT_TRUE(ReadNextSection(lines, section, index, name));
     EXPECT_EQ(name, "B");
-    EXPECT_EQ(section.Text(), "2\r\n");
+    EXPECT_SAME_TEXT(section.Text(), "2\r\n");
     EXPECT_EQ(index, 6);
     EXPECT_FALSE(ReadNextSection(lines, section, index, name));
     EXPECT_EQ(index, 6);
@@ -175,19 +176,19 @@ TEST(TextUtils, WholeFileRoundTripAndAtomicReplace)
     QTemporaryDir dir;
     const std::string folder = QStringToCp932(dir.path()) + "/";
     const std::string bytes = "[" + SJ("定石") + "]\r\nA\x95\x5C\xFF\r\n";
-    EXPECT_EQ(LoadTextFromFile(folder + "missing.txt"), "");
+    EXPECT_SAME_TEXT(LoadTextFromFile(folder + "missing.txt"), "");
 
     SaveTextToFile(folder + "a.idx", bytes);
-    EXPECT_EQ(LoadTextFromFile(folder + "a.idx"), bytes);
+    EXPECT_SAME_TEXT(LoadTextFromFile(folder + "a.idx"), bytes);
     SaveTextToFile(folder + "a.idx", "short");
-    EXPECT_EQ(LoadTextFromFile(folder + "a.idx"), "short");
+    EXPECT_SAME_TEXT(LoadTextFromFile(folder + "a.idx"), "short");
     SaveTextToFile(folder + "a.idx", "");
-    EXPECT_EQ(LoadTextFromFile(folder + "a.idx"), "");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.idx"});   // no temporary left behind
+    EXPECT_SAME_TEXT(LoadTextFromFile(folder + "a.idx"), "");
+    EXPECT_SAME_TEXT(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.idx"});   // no temporary left behind
 
     // A name given in another letter case finds the existing file.
     SaveTextToFile(folder + "A.IDX", "upper");
-    EXPECT_EQ(ReadFile(dir.path() + "/a.idx"), "upper");
+    EXPECT_SAME_TEXT(ReadFile(dir.path() + "/a.idx"), "upper");
 }
 
 TEST(TextUtils, SaveFailsWithTheCreationMessageAndKeepsTheOldFile)
@@ -198,7 +199,7 @@ TEST(TextUtils, SaveFailsWithTheCreationMessageAndKeepsTheOldFile)
         SaveTextToFile(missing, "x");
         FAIL() << "no error";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), SJ("ファイル ") + missing + SJ(" を作成できません"));
+        EXPECT_SAME_TEXT(e.Message(), SJ("ファイル ") + missing + SJ(" を作成できません"));
     }
     // A read-only folder, as root too: FilesTest.AReadOnlyFolderKeepsTheOldFile.
 }
@@ -219,12 +220,12 @@ TEST(TextUtils, AFailedWriteKeepsTheOldFile)
         SaveTextToFile(target, std::string(100000, 'x'));
         ADD_FAILURE() << "no error";
     } catch (const EWriteError& e) {
-        EXPECT_EQ(e.Message(), SJ("ストリームへの書き込みエラー"));
+        EXPECT_SAME_TEXT(e.Message(), SJ("ストリームへの書き込みエラー"));
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
-    EXPECT_EQ(LoadTextFromFile(target), "old contents");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.idx"});
+    EXPECT_SAME_TEXT(LoadTextFromFile(target), "old contents");
+    EXPECT_SAME_TEXT(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.idx"});
 }
 
 TEST(TextUtils, PlaySoundFile)
@@ -235,5 +236,5 @@ TEST(TextUtils, PlaySoundFile)
     ASSERT_EQ(rec.Recorder.Events.size(), 2u);
     EXPECT_TRUE(rec.Recorder.Events[0].Beep);
     EXPECT_FALSE(rec.Recorder.Events[1].Beep);
-    EXPECT_EQ(rec.Recorder.Events[1].File, "Stone.wav");
+    EXPECT_SAME_TEXT(rec.Recorder.Events[1].File, "Stone.wav");
 }

@@ -6,6 +6,8 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Files.h"
 
+#include "support/TextCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -100,7 +102,7 @@ TEST_F(IndexFile, ReadsEveryPartOfAnEntry)
     TIndexManager index;
     index.LoadFromFile(Write("a.idx", Fixture()));
     EXPECT_FALSE(index.LoadIncomplete());
-    ASSERT_EQ(Names(index), (std::vector<std::string>{SJ("星"), SJ("三々"), SJ("小目")}));
+    ASSERT_SAME_TEXT(Names(index), (std::vector<std::string>{SJ("星"), SJ("三々"), SJ("小目")}));
     EXPECT_EQ(index.TotalCount(), 3);
     EXPECT_EQ(index.CategoryAt(1)->Count(), 0);
 
@@ -120,7 +122,7 @@ TEST_F(IndexFile, ReadsEveryPartOfAnEntry)
     ASSERT_TRUE(plain->FMoves.GetSetupMove(1, m));
     EXPECT_EQ(m, MakeMoveInfo(16, 4, 1, 0, 0));
     ASSERT_TRUE(plain->FMoves.GetSetupMove(2, m));
-    EXPECT_EQ(m.Text, "A");
+    EXPECT_SAME_TEXT(m.Text, "A");
     EXPECT_EQ(m.Color, 0);
     EXPECT_FALSE(plain->FMoves.GetSetupMove(3, m));
     EXPECT_EQ(plain->FMoves.GetMove(1), MakeMoveInfo(17, 3, 2, 1, 305));
@@ -138,19 +140,19 @@ TEST_F(IndexFile, SavesAFileInTheWritersFormBackByteForByte)
 {
     TIndexManager index;
     index.LoadFromFile(Write("a.idx", Fixture()));
-    EXPECT_EQ(SavedText(index, false), Fixture());
+    EXPECT_SAME_TEXT(SavedText(index, false), Fixture());
 
     std::string scrambled = Fixture();
     EncodeText(scrambled);
     std::string saved = SavedText(index, true);
-    EXPECT_EQ(saved, scrambled);
+    EXPECT_SAME_TEXT(saved, scrambled);
     EXPECT_NE(saved[0], '[');
 
     TIndexManager again;
     again.LoadFromFile(Write("s.idx", saved));
     EXPECT_FALSE(again.LoadIncomplete());
-    EXPECT_EQ(SavedText(again, true), scrambled);
-    EXPECT_EQ(SavedText(again, false), Fixture());
+    EXPECT_SAME_TEXT(SavedText(again, true), scrambled);
+    EXPECT_SAME_TEXT(SavedText(again, false), Fixture());
 }
 
 TEST_F(IndexFile, TakesLfAndCrLineEnds)
@@ -159,13 +161,13 @@ TEST_F(IndexFile, TakesLfAndCrLineEnds)
         TIndexManager index;
         index.LoadFromFile(Write("a.idx", Replace(Fixture(), "\r\n", end)));
         EXPECT_EQ(index.TotalCount(), 3) << int(end[0]);
-        EXPECT_EQ(SavedText(index, false), Fixture()) << int(end[0]);
+        EXPECT_SAME_TEXT(SavedText(index, false), Fixture()) << int(end[0]);
     }
     // A last line without its line break still counts.
     TIndexManager index;
     std::string cut = Fixture();
     index.LoadFromFile(Write("a.idx", cut.substr(0, cut.size() - 2)));
-    EXPECT_EQ(SavedText(index, false), Fixture());
+    EXPECT_SAME_TEXT(SavedText(index, false), Fixture());
 }
 
 TEST_F(IndexFile, WritesGapsEmptyListsAndRecomputedBoardText)
@@ -179,13 +181,13 @@ TEST_F(IndexFile, WritesGapsEmptyListsAndRecomputedBoardText)
     std::string expected = Crlf({"[A]", "9,1,19,11", "", "Board=AABBDD,", "AA,B1,1,0", "BB,B1,2,0", "YA,MK1,3,0",
                                  "DD,B1,4,0", "[A]", "9,1,19,11", "", "Board=,"});
     std::string saved = SavedText(index, false);
-    EXPECT_EQ(saved, expected);
+    EXPECT_SAME_TEXT(saved, expected);
 
     // The gap reads back as a colour-0 pass holding its number; from then on it is an ordinary line.
     TIndexManager back;
     back.LoadFromFile(Write("b.idx", saved));
     EXPECT_EQ(back.GetItem(0)->FMoves.GetMove(3), MakePassInfo(0, 3, 0));
-    EXPECT_EQ(SavedText(back, false), Replace(expected, "YA,MK1,3,0", "YA,MK,3,0"));
+    EXPECT_SAME_TEXT(SavedText(back, false), Replace(expected, "YA,MK1,3,0", "YA,MK,3,0"));
 
     TStringList lines;
     back.CategoryAt(0)->SaveToStrings("B", lines);
@@ -196,8 +198,8 @@ TEST_F(IndexFile, WritesGapsEmptyListsAndRecomputedBoardText)
 TEST_F(IndexFile, EmptyIndexIsAnEmptyFile)
 {
     TIndexManager index;
-    EXPECT_EQ(SavedText(index, false), "");
-    EXPECT_EQ(SavedText(index, true), "");
+    EXPECT_SAME_TEXT(SavedText(index, false), "");
+    EXPECT_SAME_TEXT(SavedText(index, true), "");
     TIndexManager back;
     back.FindOrAddCategory("old");
     back.LoadFromFile(PathOf("saved.idx"));
@@ -216,7 +218,7 @@ TEST_F(IndexFile, HeaderForms)
     TIndexManager index;
     index.LoadFromFile(Write("a.idx", text));
     EXPECT_TRUE(index.LoadIncomplete());   // the lines before the first header, of the empty names, of ゾ
-    EXPECT_EQ(Names(index), (std::vector<std::string>{"Joseki", SJ("ア"), SJ("ヂ")}));
+    EXPECT_SAME_TEXT(Names(index), (std::vector<std::string>{"Joseki", SJ("ア"), SJ("ヂ")}));
     EXPECT_EQ(index.CategoryAt(0)->Count(), 2);
     EXPECT_EQ(index.CategoryAt(1)->Count(), 1);
     EXPECT_EQ(index.CategoryAt(2)->Count(), 1);
@@ -231,7 +233,7 @@ TEST_F(IndexFile, EntriesOfOneCategoryAreGatheredInFileOrder)
                              "Board="});
     TIndexManager index;
     index.LoadFromFile(Write("a.idx", text));
-    EXPECT_EQ(Names(index), (std::vector<std::string>{"A", "B"}));
+    EXPECT_SAME_TEXT(Names(index), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(index.GetItem(0)->FRegion.Left, 1);
     EXPECT_EQ(index.GetItem(1)->FRegion.Left, 3);
     EXPECT_EQ(index.GetItem(2)->FRegion.Left, 2);
@@ -290,7 +292,7 @@ TEST_F(IndexFile, MoveNumbersAboveTheLimitLeaveTheLoadIncomplete)
     std::string path = Write("keep.idx", Fixture());
     whole.GetItem(0)->FMoves.SetMove(MaxIndexMoveNo + 1, MakeMoveInfo(1, 1, 1, 0, 0));
     EXPECT_THROW(whole.SaveToFile(path, false), Exception);
-    EXPECT_EQ(LoadTextFromFile(path), Fixture());
+    EXPECT_SAME_TEXT(LoadTextFromFile(path), Fixture());
 }
 
 // A file holding a line that the index leaves out loads with everything else as it would without that
@@ -351,7 +353,7 @@ TEST_F(IndexFile, LinesTheIndexLeavesOutLeaveTheLoadIncomplete)
         // Everything else is read as before: the fixture's index, the region read from the broken header
         // aside.
         const std::string saved = SavedText(index, false);
-        EXPECT_EQ(saved, c.replaces ? Replace(expectedText, "10,1,19,10", "0,0,0,0") : expectedText) << c.what;
+        EXPECT_SAME_TEXT(saved, c.replaces ? Replace(expectedText, "10,1,19,10", "0,0,0,0") : expectedText) << c.what;
     }
     // The file of the report: "[ゾル]" took the entry after it into the one before, whose move 1 became
     // that entry's.
@@ -391,14 +393,14 @@ TEST_F(IndexFile, LinesTheIndexHoldsLoadWholeAndSaveAsBefore)
         index.LoadFromFile(Write("case.idx", c.text));
         EXPECT_FALSE(index.LoadIncomplete()) << c.what;
         const std::string saved = SavedText(index, false);
-        EXPECT_EQ(saved, c.saved.empty() ? c.text : c.saved) << c.what;
+        EXPECT_SAME_TEXT(saved, c.saved.empty() ? c.text : c.saved) << c.what;
         // Scrambled, with blank lines before its first header, the same.
         std::string scrambled = "\r\n \r\n" + c.text;
         EncodeText(scrambled);
         TIndexManager again;
         again.LoadFromFile(Write("scrambled.idx", scrambled));
         EXPECT_FALSE(again.LoadIncomplete()) << c.what;
-        EXPECT_EQ(SavedText(again, false), saved) << c.what;
+        EXPECT_SAME_TEXT(SavedText(again, false), saved) << c.what;
     }
 }
 
@@ -419,12 +421,12 @@ TEST_F(IndexFile, StreamedSavesMatchTheWholeText)
     std::string scrambled = SavedText(index, true);
     std::string expected = plain;
     EncodeText(expected);
-    EXPECT_EQ(scrambled, expected);
+    EXPECT_SAME_TEXT(scrambled, expected);
     TIndexManager back;
     back.LoadFromFile(PathOf("saved.idx"));
     EXPECT_FALSE(back.LoadIncomplete());
     EXPECT_EQ(back.TotalCount(), index.TotalCount());
-    EXPECT_EQ(SavedText(back, false), plain);
+    EXPECT_SAME_TEXT(SavedText(back, false), plain);
 }
 
 TEST_F(IndexFile, TruncatedSectionKeepsWhatWasReadAndRaises)
@@ -435,7 +437,7 @@ TEST_F(IndexFile, TruncatedSectionKeepsWhatWasReadAndRaises)
         std::string path = Write("a.idx", head + broken + head);
         EXPECT_THROW(index.LoadFromFile(path), EListError);
         EXPECT_TRUE(index.LoadIncomplete());
-        EXPECT_EQ(Names(index), (std::vector<std::string>{"A", "B"}));
+        EXPECT_SAME_TEXT(Names(index), (std::vector<std::string>{"A", "B"}));
         EXPECT_EQ(index.TotalCount(), 1);
 
         // A later complete load clears the flag.
@@ -495,7 +497,7 @@ TEST_F(IndexFile, CategoryNamesThatWouldNotReadBackAreRefused)
         index.FindOrAddCategory(SJ("ゾーン"));
         ADD_FAILURE() << "added";
     } catch (const EIndexNameError& e) {
-        EXPECT_EQ(e.Message(), SJ("分類名「ゾーン」には「ゾ」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」に"
+        EXPECT_SAME_TEXT(e.Message(), SJ("分類名「ゾーン」には「ゾ」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」に"
                                   "なる文字は目次ファイルから読み戻せません）"));
     }
     EXPECT_EQ(index.CategoryCount(), 1);
@@ -503,7 +505,7 @@ TEST_F(IndexFile, CategoryNamesThatWouldNotReadBackAreRefused)
     TIndexManager back;
     back.LoadFromFile(Write("a.idx", SavedText(index, false)));
     EXPECT_FALSE(back.LoadIncomplete());
-    ASSERT_EQ(Names(back), std::vector<std::string>{"A"});
+    ASSERT_SAME_TEXT(Names(back), std::vector<std::string>{"A"});
     ASSERT_EQ(back.TotalCount(), 1);
     EXPECT_EQ(back.GetItem(0)->FMoves.GetMove(1), MakeMoveInfo(4, 4, 1, 1, 0));
 
@@ -513,7 +515,7 @@ TEST_F(IndexFile, CategoryNamesThatWouldNotReadBackAreRefused)
         EXPECT_THROW(index.FindOrAddCategory(bad), EIndexNameError) << testing::PrintToString(bad);
         EXPECT_FALSE(CategoryNameError(bad).empty());
     }
-    EXPECT_EQ(CategoryNameError("a\nb"), SJ("分類名に改行は使えません"));
+    EXPECT_SAME_TEXT(CategoryNameError("a\nb"), SJ("分類名に改行は使えません"));
     EXPECT_EQ(index.FindOrAddCategory(""), nullptr);
     EXPECT_EQ(index.CategoryCount(), 1);
 }
@@ -545,7 +547,7 @@ TEST_F(IndexFile, EveryAcceptedNameReadsBackAndEveryRefusedOneWouldNot)
     TIndexManager back;
     back.LoadFromFile(Write("all.idx", SavedText(index, false)));
     EXPECT_FALSE(back.LoadIncomplete());
-    EXPECT_EQ(Names(back), accepted);
+    EXPECT_SAME_TEXT(Names(back), accepted);
     EXPECT_EQ(back.TotalCount(), static_cast<int>(accepted.size()));
 
     // Each refused name, written by hand as the only category of a file, does not come back as itself.
@@ -577,7 +579,7 @@ TEST_F(IndexFile, StoredAnswersThatWouldNotReadBackAreRefusedAtSave)
         item->FReply = bad;
         EXPECT_FALSE(StoredAnswerError(bad).empty()) << testing::PrintToString(bad);
         EXPECT_THROW(index.SaveToFile(path, false), EIndexReplyError) << testing::PrintToString(bad);
-        EXPECT_EQ(LoadTextFromFile(path), Fixture()) << testing::PrintToString(bad);
+        EXPECT_SAME_TEXT(LoadTextFromFile(path), Fixture()) << testing::PrintToString(bad);
     }
     TIndexManager index;
     index.FindOrAddCategory("A")->AddEntry()->FReply = Answer;
@@ -586,10 +588,10 @@ TEST_F(IndexFile, StoredAnswersThatWouldNotReadBackAreRefusedAtSave)
         index.SaveToFile(path, true);
         ADD_FAILURE() << "saved";
     } catch (const EIndexReplyError& e) {
-        EXPECT_EQ(e.Message(), SJ("分類 A の 2 番目の手順の回答は目次ファイルに保存できません（保存済みの回答には「+」と「-」の"
+        EXPECT_SAME_TEXT(e.Message(), SJ("分類 A の 2 番目の手順の回答は目次ファイルに保存できません（保存済みの回答には「+」と「-」の"
                                   "両方が要ります）"));
     }
-    EXPECT_EQ(StoredAnswerError("a\nb-+"), SJ("保存済みの回答に改行は使えません"));
+    EXPECT_SAME_TEXT(StoredAnswerError("a\nb-+"), SJ("保存済みの回答に改行は使えません"));
     EXPECT_EQ(StoredAnswerError(""), "");   // no answer at all
     // Near misses that do read back: a "]" that is not the first, "[" not first, a "-" before the "+".
     for (const std::string& good : {std::string("[+a]-b]"), std::string("x[+a-b]"), std::string("[+a-b"),
@@ -602,7 +604,7 @@ TEST_F(IndexFile, StoredAnswersThatWouldNotReadBackAreRefusedAtSave)
         TIndexManager back;
         back.LoadFromFile(path);
         EXPECT_FALSE(back.LoadIncomplete());
-        ASSERT_EQ(Names(back), std::vector<std::string>{"A"}) << testing::PrintToString(good);
+        ASSERT_SAME_TEXT(Names(back), std::vector<std::string>{"A"}) << testing::PrintToString(good);
         ASSERT_EQ(back.TotalCount(), 1);
         EXPECT_EQ(back.GetItem(0)->FReply, good);
         EXPECT_EQ(back.GetItem(0)->FBoardText, "DD,");
@@ -683,12 +685,12 @@ TEST(IndexManager, GlobalIndexAndRemoval)
 TEST(IndexManager, CategoryNamesFoldOnlyAsciiOutsideDoubleByteCharacters)
 {
     EXPECT_EQ(FoldCategoryName("AbC"), "abc");
-    EXPECT_EQ(FoldCategoryName(SJ("ア")), SJ("ア"));   // 83 41: the trail byte stays
-    EXPECT_EQ(FoldCategoryName(SJ("アB")), SJ("ア") + "b");
+    EXPECT_SAME_TEXT(FoldCategoryName(SJ("ア")), SJ("ア"));   // 83 41: the trail byte stays
+    EXPECT_SAME_TEXT(FoldCategoryName(SJ("アB")), SJ("ア") + "b");
     TIndexManager index;
     TIndexList* first = index.FindOrAddCategory(SJ("星") + "Abc");
     EXPECT_EQ(index.FindOrAddCategory(SJ("星") + "aBC"), first);
-    EXPECT_EQ(index.Categories().Strings(0), SJ("星") + "Abc");
+    EXPECT_SAME_TEXT(index.Categories().Strings(0), SJ("星") + "Abc");
     EXPECT_NE(index.FindOrAddCategory(SJ("ヂ")), index.FindOrAddCategory(SJ("ア")));
     EXPECT_EQ(index.CategoryCount(), 3);
 }
@@ -733,7 +735,7 @@ TEST(IndexList, LoadEntryDeletesTheLinesItRecognises)
         list.LoadEntry(cutAfterAnswer);
         ADD_FAILURE();
     } catch (const EListError& e) {
-        EXPECT_EQ(e.Message(), SJ("リストのインデックスが範囲を超えています (0)"));
+        EXPECT_SAME_TEXT(e.Message(), SJ("リストのインデックスが範囲を超えています (0)"));
     }
     EXPECT_EQ(cutAfterAnswer.Count(), 0);
     EXPECT_EQ(list.Count(), 1);
@@ -804,7 +806,7 @@ TEST(IndexBoardState, EveryEntryAsOnABoardOfItsOwn)
     for (int i = 0; i < lines.Count(); ++i)
         if (lines[i].compare(0, 6, "Board=") == 0)
             written.push_back(lines[i]);
-    EXPECT_EQ(written, expected);
+    EXPECT_SAME_TEXT(written, expected);
 }
 
 // The index reads move lines on a fast path of its own; whatever it keeps must be exactly what the
@@ -851,10 +853,10 @@ TEST(SampleIndex, LoadsAndSavesBackUnchanged)
     index.LoadFromFile(path);
     EXPECT_FALSE(index.LoadIncomplete());
     ASSERT_EQ(index.CategoryCount(), 4);
-    EXPECT_EQ(index.Categories().Strings(0), SJ("星"));
-    EXPECT_EQ(index.Categories().Strings(1), SJ("小目"));
-    EXPECT_EQ(index.Categories().Strings(2), SJ("高目・目外し"));
-    EXPECT_EQ(index.Categories().Strings(3), SJ("三々"));
+    EXPECT_SAME_TEXT(index.Categories().Strings(0), SJ("星"));
+    EXPECT_SAME_TEXT(index.Categories().Strings(1), SJ("小目"));
+    EXPECT_SAME_TEXT(index.Categories().Strings(2), SJ("高目・目外し"));
+    EXPECT_SAME_TEXT(index.Categories().Strings(3), SJ("三々"));
     EXPECT_EQ(index.TotalCount(), 14);
     for (int i = 0; i < index.TotalCount(); ++i) {
         const TIndexListItem* item = index.GetItem(i);
@@ -864,7 +866,7 @@ TEST(SampleIndex, LoadsAndSavesBackUnchanged)
     QTemporaryDir dir;
     std::string out = QStringToCp932(dir.filePath("out.idx"));
     index.SaveToFile(out, false);
-    EXPECT_EQ(LoadTextFromFile(out), text);
+    EXPECT_SAME_TEXT(LoadTextFromFile(out), text);
 }
 
 } // namespace

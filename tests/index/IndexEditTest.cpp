@@ -12,6 +12,7 @@
 #include "platform/gui/Edits.h"
 #include "platform/gui/Mouse.h"
 #include "support/Unprivileged.h"
+#include "support/TextCompare.h"
 #include "support/WholeBoxText.h"
 
 #include <QAction>
@@ -142,11 +143,11 @@ TEST_F(IndexEdit, AddEditDeleteSaveAndOpenWithTheWorkingFileAfterEachStep)
 {
     Start();
     EXPECT_TRUE(form->EditMode());
-    EXPECT_EQ(form->FileName(), work);
+    EXPECT_SAME_TEXT(form->FileName(), work);
     ASSERT_NE(form->Manager(), nullptr);
     EXPECT_EQ(form->TabControl->TabCount(), 0);   // no working file yet: an empty index, without a word
     EXPECT_TRUE(boxes.Requests.empty());
-    EXPECT_EQ(ReadFile(work), "<missing>");
+    EXPECT_SAME_TEXT(ReadFile(work), "<missing>");
 
     // Add an entry in a new category: "分類追加" in the category dialog, then OK.
     boxes.Answer(mrOk, SJ("新定石"));
@@ -158,15 +159,15 @@ TEST_F(IndexEdit, AddEditDeleteSaveAndOpenWithTheWorkingFileAfterEachStep)
     });
     Click(form->btnAdd);
     ASSERT_EQ(Boxes(TDialogKind::Input).size(), 1u);
-    EXPECT_EQ(Boxes(TDialogKind::Input)[0].Caption, SJ("新しい分類名"));
-    EXPECT_EQ(Boxes(TDialogKind::Input)[0].Text, SJ("ex. 小目・小ゲイマガカリ"));
+    EXPECT_SAME_TEXT(Boxes(TDialogKind::Input)[0].Caption, SJ("新しい分類名"));
+    EXPECT_SAME_TEXT(Boxes(TDialogKind::Input)[0].Text, SJ("ex. 小目・小ゲイマガカリ"));
     ASSERT_EQ(form->TabControl->TabCount(), 1);
-    EXPECT_EQ(form->CurrentTabName(), SJ("新定石"));
+    EXPECT_SAME_TEXT(form->CurrentTabName(), SJ("新定石"));
     ASSERT_NE(form->Manager()->FindCategory(SJ("新定石")), nullptr);
     EXPECT_EQ(form->Manager()->FindCategory(SJ("新定石"))->Count(), 1);
     EXPECT_EQ(ShownBoards(*form), (std::vector<int>{1}));
-    EXPECT_EQ(QStringToCp932(form->lbPageNo->text()), "1/1");
-    EXPECT_EQ(ReadFile(work), "<missing>");   // adding writes nothing
+    EXPECT_SAME_TEXT(QStringToCp932(form->lbPageNo->text()), "1/1");
+    EXPECT_SAME_TEXT(ReadFile(work), "<missing>");   // adding writes nothing
 
     // Edit its sequence and region in the sequence editor, by clicks.
     OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
@@ -201,7 +202,7 @@ TEST_F(IndexEdit, AddEditDeleteSaveAndOpenWithTheWorkingFileAfterEachStep)
     const std::string edited = "[" + SJ("新定石") +
                                "]\r\n10,1,19,10\r\n\r\nBoard=OCPD,QDLE\r\nPD,B1,0,0\r\nQD,W1,0,0\r\nLE,W1,0,0\r\n"
                                "OC,B1,1,0\r\n";
-    EXPECT_EQ(ReadFile(work), edited);   // an edit writes the whole index at once
+    EXPECT_SAME_TEXT(ReadFile(work), edited);   // an edit writes the whole index at once
     EXPECT_EQ(form->SelectedBoard(), 1);
     EXPECT_EQ(form->Board(1)->FRegion, (TRect{10, 1, 19, 10}));
     EXPECT_EQ(form->Board(1)->Cells().GetCell(12, 5).Stone, 2);
@@ -210,15 +211,15 @@ TEST_F(IndexEdit, AddEditDeleteSaveAndOpenWithTheWorkingFileAfterEachStep)
     const std::string copy = tmp.path().toStdString() + "/copy.idx";
     boxes.Answer(mrOk, copy);
     Click(form->btnSave);
-    EXPECT_EQ(ReadFile(copy), edited);
-    EXPECT_EQ(Boxes(TDialogKind::SaveFile).back().InitialDir, GetAppPath());
+    EXPECT_SAME_TEXT(ReadFile(copy), edited);
+    EXPECT_SAME_TEXT(Boxes(TDialogKind::SaveFile).back().InitialDir, GetAppPath());
 
     // Delete it with the Delete key on its board: nothing is written until the end.
     QTest::keyClick(form->Board(1), Qt::Key_Delete);
     EXPECT_EQ(form->Manager()->FindCategory(SJ("新定石"))->Count(), 0);
     EXPECT_TRUE(ShownBoards(*form).empty());
     EXPECT_EQ(form->SelectedBoard(), -1);
-    EXPECT_EQ(ReadFile(work), edited);
+    EXPECT_SAME_TEXT(ReadFile(work), edited);
 
     // Open another file: its content replaces the index; the end of the mode writes it to the working
     // file.
@@ -227,13 +228,13 @@ TEST_F(IndexEdit, AddEditDeleteSaveAndOpenWithTheWorkingFileAfterEachStep)
     WriteFile(other, otherText);
     boxes.Answer(mrOk, other);
     Click(form->btnOpen);
-    EXPECT_EQ(Boxes(TDialogKind::OpenFile).back().InitialDir, GetAppPath());
+    EXPECT_SAME_TEXT(Boxes(TDialogKind::OpenFile).back().InitialDir, GetAppPath());
     ASSERT_EQ(form->TabControl->TabCount(), 2);
     EXPECT_EQ(form->TabControl->TabText(1), "B");
     EXPECT_EQ(ShownBoards(*form), (std::vector<int>{1}));
-    EXPECT_EQ(ReadFile(work), edited);
+    EXPECT_SAME_TEXT(ReadFile(work), edited);
     form.reset();
-    EXPECT_EQ(ReadFile(work), otherText);
+    EXPECT_SAME_TEXT(ReadFile(work), otherText);
     EXPECT_TRUE(Boxes(TDialogKind::Error).empty());
 }
 
@@ -285,13 +286,13 @@ TEST_F(IndexEdit, AnIncompleteWorkingFileIsToldOfAtTheLoadAndNeverWritten)
         ASSERT_EQ(boxes.Requests.size(), raised ? 2u : 1u);
         if (raised) {
             EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
-            EXPECT_EQ(boxes.Requests[0].Text, SJ("リストのインデックスが範囲を超えています (0)"));
+            EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("リストのインデックスが範囲を超えています (0)"));
             EXPECT_EQ(form->TabControl->TabCount(), 0);
             EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), 1);
         }
         EXPECT_EQ(boxes.Requests.back().Kind, TDialogKind::Message);
         EXPECT_EQ(boxes.Requests.back().Type, mtError);
-        EXPECT_EQ(boxes.Requests.back().Text,
+        EXPECT_SAME_TEXT(boxes.Requests.back().Text,
                   why + SJ("追加・編集・削除しても、ファイル ") + work + SJ(" には書き込みません。"));
 
         // Add an entry, edit its sequence twice, delete it, then try "保存" over the file it came from.
@@ -322,7 +323,7 @@ TEST_F(IndexEdit, AnIncompleteWorkingFileIsToldOfAtTheLoadAndNeverWritten)
             EXPECT_TRUE(DirectoryExists(work));
             EXPECT_TRUE(QDir(tmp.path()).rmdir("index.dat"));
         } else {
-            EXPECT_EQ(ReadFile(work), c.text);
+            EXPECT_SAME_TEXT(ReadFile(work), c.text);
             EXPECT_TRUE(DeleteFile(work));
         }
         // Nothing was said but the category name asked for, the file chosen and the refusal to save.
@@ -330,7 +331,7 @@ TEST_F(IndexEdit, AnIncompleteWorkingFileIsToldOfAtTheLoadAndNeverWritten)
         EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Input);
         EXPECT_EQ(boxes.Requests[1].Kind, TDialogKind::SaveFile);
         EXPECT_EQ(boxes.Requests[2].Kind, TDialogKind::Message);
-        EXPECT_EQ(boxes.Requests[2].Text, why + SJ("ファイル ") + work + SJ(" は書き込みません。"));
+        EXPECT_SAME_TEXT(boxes.Requests[2].Text, why + SJ("ファイル ") + work + SJ(" は書き込みません。"));
     }
 }
 
@@ -348,7 +349,7 @@ TEST_F(IndexEdit, AnIncompleteOpenedFileIsToldOfAtOnce)
     boxes.Answer(mrOk, other);
     Click(form->btnOpen);
     ASSERT_EQ(boxes.Requests.size(), 2u);
-    EXPECT_EQ(boxes.Requests[1].Text, SJ("目次ファイル ") + other + SJ(" を最後まで読めませんでした。") +
+    EXPECT_SAME_TEXT(boxes.Requests[1].Text, SJ("目次ファイル ") + other + SJ(" を最後まで読めませんでした。") +
                                           SJ("追加・編集・削除しても、ファイル ") + work + SJ(" には書き込みません。"));
     form->SelectBoard(1);
     OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
@@ -356,7 +357,7 @@ TEST_F(IndexEdit, AnIncompleteOpenedFileIsToldOfAtOnce)
         Click(e->Button2);
     });
     Click(form->btnEdit);
-    EXPECT_EQ(ReadFile(work), entry);
+    EXPECT_SAME_TEXT(ReadFile(work), entry);
     // A file read whole: the next edit writes it to the working file.
     boxes.Answer(mrOk, work);
     Click(form->btnOpen);
@@ -367,7 +368,7 @@ TEST_F(IndexEdit, AnIncompleteOpenedFileIsToldOfAtOnce)
         Click(e->Button2);
     });
     Click(form->btnEdit);
-    EXPECT_EQ(ReadFile(work), "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,QC\r\nQC,W1,0,0\r\nPD,B1,1,0\r\n");
+    EXPECT_SAME_TEXT(ReadFile(work), "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,QC\r\nQC,W1,0,0\r\nPD,B1,1,0\r\n");
     EXPECT_EQ(boxes.Requests.size(), 3u);
 }
 
@@ -398,7 +399,7 @@ TEST_F(IndexEdit, AReadOnlyWorkingFileIsNotReplaced)
                          " には書き込めません（読み取り専用か、そのフォルダーに書き込めません）。追加・編集・削除した内容は"
                          "メモリーにだけ残ります。「保存」で別のファイルに書き出せます。\n" +
                          createError + createError);
-    EXPECT_EQ(before.Bytes, text);
+    EXPECT_SAME_TEXT(before.Bytes, text);
     EXPECT_EQ(before.Mode, 0444u);
     EXPECT_EQ(FileStateOf(work), before);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"index.dat"});
@@ -731,7 +732,7 @@ TEST_F(IndexEdit, EditWithoutAnEntryAndDeleteOfTheLastEntries)
     form->SelectBoard(8);
     Click(form->btnDelete);
     EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), 8);
-    EXPECT_EQ(QStringToCp932(form->lbPageNo->text()), "1/1");
+    EXPECT_SAME_TEXT(QStringToCp932(form->lbPageNo->text()), "1/1");
     EXPECT_EQ(form->SelectedBoard(), 8);
     EXPECT_EQ(EntryNumberOf(form->Board(8)->FMoves), 8);   // the former ninth entry
     Click(form->btnDelete);
@@ -819,14 +820,14 @@ TEST_F(IndexEdit, TheCategoryDialogAndTheDeleteNameDialog)
         if (r.Kind == TDialogKind::Message)
             refused.push_back(r);
     ASSERT_EQ(refused.size(), 3u);
-    EXPECT_EQ(refused[0].Text, SJ("分類名「ゾ」には「ゾ」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」になる文字は"
+    EXPECT_SAME_TEXT(refused[0].Text, SJ("分類名「ゾ」には「ゾ」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」になる文字は"
                                   "目次ファイルから読み戻せません）"));
     for (int i : {1, 2}) {
-        EXPECT_EQ(refused[i].Text, SJ("分類名にシフトJISにない文字は使えません（目次ファイルに書けません）"));
+        EXPECT_SAME_TEXT(refused[i].Text, SJ("分類名にシフトJISにない文字は使えません（目次ファイルに書けません）"));
         EXPECT_EQ(refused[i].Type, mtError);
     }
     EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(names, (std::vector<std::string>{SJ("小目"), SJ("三々"), SJ("大斜")}));
+    EXPECT_SAME_TEXT(names, (std::vector<std::string>{SJ("小目"), SJ("三々"), SJ("大斜")}));
 
     // A name typed over the list that is not in it chooses nothing; one that is, chooses it.
     OnNextModal<TFormNewName>([&](TFormNewName* d) {

@@ -2,6 +2,7 @@
 // is the old index or the new one, whole, and loads completely.
 #include "index/model/IndexDB.h"
 #include "platform/core/Files.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST(IndexFileKill, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
     for (int round = 0; round < 20; ++round) {
         TSaveLoop loop(file, entries, round == 0);
         ASSERT_TRUE(loop.Running());
-        ASSERT_EQ(loop.NextLine(), "ready");
+        ASSERT_SAME_TEXT(loop.NextLine(), "ready");
         if (a.empty()) {
             a = Bytes(file + ".A");
             b = Bytes(file + ".B");
@@ -122,7 +123,7 @@ TEST(IndexFileKill, AKilledSaveLeavesTheOldFileOrTheNewOneWhole)
         auto last = std::chrono::steady_clock::now();
         auto saveTime = std::chrono::microseconds(20000);
         for (int saved = 1 + static_cast<int>(rng() % 2); saved > 0; --saved) {
-            ASSERT_EQ(loop.NextLine(), "saved");
+            ASSERT_SAME_TEXT(loop.NextLine(), "saved");
             auto now = std::chrono::steady_clock::now();
             saveTime = std::chrono::duration_cast<std::chrono::microseconds>(now - last);
             last = now;

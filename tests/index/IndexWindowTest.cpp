@@ -5,6 +5,7 @@
 
 #include "board/Goboard.h"
 #include "platform/gui/Dialogs.h"
+#include "support/TextCompare.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -55,7 +56,7 @@ TEST_F(IndexWindow, CreatedForEditingWithoutIndexTabsOrBoards)
     EXPECT_EQ(form->TabControl->TabCount(), 0);   // the designed tabs are gone
     EXPECT_EQ(form->SelectedBoard(), -1);
     EXPECT_EQ(form->Manager(), nullptr);
-    EXPECT_EQ(Label(), "0/0");
+    EXPECT_SAME_TEXT(Label(), "0/0");
     EXPECT_TRUE(ShownBoards(*form).empty());
     EXPECT_TRUE(form->btnSearch->isHidden());
     EXPECT_FALSE(form->btnAdd->isHidden());
@@ -77,9 +78,9 @@ TEST_F(IndexWindow, TheFirstCallShowsTheFirstCategoryAndBrowsingOnlyLooksNamesUp
         EXPECT_FALSE(f->btnSearch->isHidden());
         EXPECT_TRUE(f->btnAdd->isHidden() && f->btnEdit->isHidden() && f->btnOpen->isHidden());
         ASSERT_EQ(f->TabControl->TabCount(), 3);
-        EXPECT_EQ(f->TabControl->TabText(1), SJ("小目"));
-        EXPECT_EQ(f->CurrentTabName(), SJ("星"));
-        EXPECT_EQ(Label(), "1/3");
+        EXPECT_SAME_TEXT(f->TabControl->TabText(1), SJ("小目"));
+        EXPECT_SAME_TEXT(f->CurrentTabName(), SJ("星"));
+        EXPECT_SAME_TEXT(Label(), "1/3");
         EXPECT_EQ(ShownBoards(*f), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
         EXPECT_EQ(EntriesOnBoards(*f), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
         EXPECT_EQ(f->SelectedBoard(), -1);
@@ -108,31 +109,31 @@ TEST_F(IndexWindow, PagingThroughACategoryOfSeventeen)
 {
     Run([&](TFormIndex* f) {
         QTest::mouseClick(f->btnPrev, Qt::LeftButton);   // page 1: nothing
-        EXPECT_EQ(Label(), "1/3");
+        EXPECT_SAME_TEXT(Label(), "1/3");
         QTest::mouseClick(f->btnNext, Qt::LeftButton);
-        EXPECT_EQ(Label(), "2/3");
+        EXPECT_SAME_TEXT(Label(), "2/3");
         EXPECT_EQ(EntriesOnBoards(*f), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15}));
         QTest::mouseClick(f->btnNext, Qt::LeftButton);
-        EXPECT_EQ(Label(), "3/3");
+        EXPECT_SAME_TEXT(Label(), "3/3");
         EXPECT_EQ(ShownBoards(*f), (std::vector<int>{1}));
         EXPECT_EQ(EntriesOnBoards(*f), (std::vector<int>{16}));
         QTest::mouseClick(f->btnNext, Qt::LeftButton);   // the last page: nothing
-        EXPECT_EQ(Label(), "3/3");
+        EXPECT_SAME_TEXT(Label(), "3/3");
         QTest::mouseClick(f->btnPrev, Qt::LeftButton);
-        EXPECT_EQ(Label(), "2/3");
+        EXPECT_SAME_TEXT(Label(), "2/3");
         // A category of exactly eight has one page; an empty one clears the boards and keeps the label.
         QTest::mouseClick(f->TabControl, Qt::LeftButton, {}, [&] {
             const TRect r = f->TabControl->TabRect(1);
             return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
         }());
-        EXPECT_EQ(f->CurrentTabName(), SJ("小目"));
-        EXPECT_EQ(Label(), "1/1");
+        EXPECT_SAME_TEXT(f->CurrentTabName(), SJ("小目"));
+        EXPECT_SAME_TEXT(Label(), "1/1");
         EXPECT_EQ(ShownBoards(*f).size(), 8u);
         f->TabControl->SetTabIndex(2);   // from the program: no page change
         EXPECT_EQ(ShownBoards(*f).size(), 8u);
         f->TabControlChange();
         EXPECT_TRUE(ShownBoards(*f).empty());
-        EXPECT_EQ(Label(), "1/1");
+        EXPECT_SAME_TEXT(Label(), "1/1");
         f->close();
     });
 }
@@ -145,7 +146,7 @@ TEST_F(IndexWindow, ADoubleClickChoosesAndTheNextCallReopensThere)
     });
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen, index.FindCategory(SJ("星"))->GetItem(10));
-    EXPECT_EQ(category, SJ("星"));
+    EXPECT_SAME_TEXT(category, SJ("星"));
     EXPECT_EQ(page, 2);
     EXPECT_EQ(selected, 3);
 
@@ -157,8 +158,8 @@ TEST_F(IndexWindow, ADoubleClickChoosesAndTheNextCallReopensThere)
 
     // Page 2 again, board 3 red and the others green; "この定石を検索する" chooses it.
     chosen = Run([&](TFormIndex* f) {
-        EXPECT_EQ(Label(), "2/3");
-        EXPECT_EQ(f->CurrentTabName(), SJ("星"));
+        EXPECT_SAME_TEXT(Label(), "2/3");
+        EXPECT_SAME_TEXT(f->CurrentTabName(), SJ("星"));
         EXPECT_EQ(f->SelectedBoard(), 3);
         for (int i = 1; i <= 8; ++i)
             EXPECT_EQ(f->Board(i)->BackColor, i == 3 ? 0x0000FFu : 0x008000u) << i;
@@ -205,7 +206,7 @@ TEST_F(IndexWindow, ClosingWithoutAChoiceLeavesTheMemoryAsItWas)
     // A restored page out of range keeps what the boards showed.
     page = 9;
     Run([&](TFormIndex* f) {
-        EXPECT_EQ(Label(), "2/3");
+        EXPECT_SAME_TEXT(Label(), "2/3");
         f->close();
     });
 }
@@ -250,7 +251,7 @@ TEST_F(IndexWindow, TheSampleIndexFromItsFile)
     OnNextModal<TFormIndex>([&](TFormIndex* f) {
         EXPECT_EQ(f->TabControl->TabCount(), sample.CategoryCount());
         for (int i = 0; i < sample.CategoryCount(); ++i)
-            EXPECT_EQ(f->TabControl->TabText(i), sample.Categories().Strings(i));
+            EXPECT_SAME_TEXT(f->TabControl->TabText(i), sample.Categories().Strings(i));
         EXPECT_EQ(static_cast<int>(ShownBoards(*f).size()), sample.CategoryAt(0)->Count());
         DoubleClick(2);
     });

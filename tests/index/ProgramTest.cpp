@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 
 #include "support/ProgramProcess.h"
+#include "support/TextCompare.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,5 +31,5 @@ TEST(KadorumIndexProgram, StartsOnItsWorkingFileAndStaysUp)
     running.Kill();
     std::string bytes;
     ASSERT_EQ(ReadWholeFileNative(work, bytes), TReadResult::Ok);
-    EXPECT_EQ(bytes, text);
+    EXPECT_SAME_TEXT(bytes, text);
 }

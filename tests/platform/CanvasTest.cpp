@@ -2,6 +2,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/ImageList.h"
+#include "support/TextCompare.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -389,7 +390,7 @@ TEST(Canvas, KeptTextWidthsAreEachFontsOwn)
             c.Font = f;
             const QFontMetrics fm(ResolveFont(f));
             for (const std::string& t : texts) {
-                SCOPED_TRACE(f.Name + "/" + std::to_string(f.Height) + " " + t);
+                SCOPED_TRACE(testtext::Readable(f.Name) + "/" + std::to_string(f.Height) + " " + testtext::Readable(t));
                 const TSize e = c.TextExtent(t);
                 EXPECT_EQ(e.cx, fm.horizontalAdvance(Cp932ToQString(t)));
                 EXPECT_EQ(e.cy, fm.ascent() + fm.descent());

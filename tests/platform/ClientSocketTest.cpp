@@ -6,6 +6,7 @@
 #include "platform/gui/ClientSocket.h"
 #include "platform/gui/Dialogs.h"
 #include "support/FakeServer.h"
+#include "support/TextCompare.h"
 
 #include <QTest>
 #include <algorithm>
@@ -84,7 +85,7 @@ TEST(ClientSocket, ConnectsSendsAndReceivesWithEventsOnlyFromTheEventLoop)
 
     server.Send("+NOERROR\n+NOP\n-0\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return r.Text == "+NOERROR\n+NOP\n-0\n"; }, 3000));
-    EXPECT_EQ(r.Socket.ReceiveText(), "");   // nothing more waiting
+    EXPECT_SAME_TEXT(r.Socket.ReceiveText(), "");   // nothing more waiting
     EXPECT_EQ(r.Count("error"), 0);
 }
 
@@ -160,7 +161,7 @@ TEST(ClientSocket, AnErrorCodeLeftSetIsShownInTheDefaultErrorBox)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 5000));
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
     // Said in Japanese, with the code for looking it up.
-    EXPECT_EQ(boxes.Requests[0].Text, SJ("ソケット エラー: 接続が拒否されました (") + std::to_string(ECONNREFUSED) + ")");
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("ソケット エラー: 接続が拒否されました (") + std::to_string(ECONNREFUSED) + ")");
 
     // Cleared, nothing is shown.
     DialogRecorder quiet;
@@ -204,7 +205,7 @@ TEST(ClientSocket, ReopeningDropsEverythingOfTheOldConnection)
     r.Socket.Open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return r.Count("connect") == 2; }, 3000));
     QTest::qWait(50);
-    EXPECT_EQ(r.Text, "");
+    EXPECT_SAME_TEXT(r.Text, "");
     server.Send("new\n", 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return r.Text == "new\n"; }, 3000));
 }
@@ -218,7 +219,7 @@ TEST(ClientSocket, TheServersCloseComesAfterTheBytesSentBeforeIt)
     server.Send("+NOERROR\n-LAST\n");
     server.Drop();
     ASSERT_TRUE(r.WaitFor("disconnect"));
-    EXPECT_EQ(r.Text, "+NOERROR\n-LAST\n");
+    EXPECT_SAME_TEXT(r.Text, "+NOERROR\n-LAST\n");
     EXPECT_EQ(r.Events.back(), "disconnect");
     EXPECT_EQ(r.Count("error"), 0);
     EXPECT_FALSE(r.Socket.Active());
@@ -269,7 +270,7 @@ TEST(ClientSocket, SendsBecomePartialAndThenWaitWhileThePeerDoesNotRead)
     EXPECT_TRUE(refused);
     server.SetReading(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Received().size() == sent.size(); }, 5000));
-    EXPECT_EQ(server.Received(), sent);
+    EXPECT_SAME_TEXT(server.Received(), sent);
 }
 
 TEST(ClientSocket, TheReadEventComesAgainWhileAHandlerRunsAModalLoop)

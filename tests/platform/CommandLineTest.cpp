@@ -3,6 +3,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/Paths.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,10 @@ TEST(CommandLine, ParametersAreCodePage932FromTheLocalesBytes)
     const char* argv[] = {"/somewhere/kadorum", "reserved", "山田", "pässwörd", "HV,90", "\xFF\xFEx", "\xE5" "ab"};
     SetCommandLine(7, argv);
     EXPECT_EQ(ParamCount(), 6);
-    EXPECT_EQ(ParamStr(0), GetAppFileName());
+    EXPECT_SAME_TEXT(ParamStr(0), GetAppFileName());
     EXPECT_EQ(ParamStr(1), "reserved");
-    EXPECT_EQ(ParamStr(2), SJ("山田"));
-    EXPECT_EQ(ParamStr(2), "\x8E\x52\x93\x63");
+    EXPECT_SAME_TEXT(ParamStr(2), SJ("山田"));
+    EXPECT_SAME_TEXT(ParamStr(2), "\x8E\x52\x93\x63");
     EXPECT_EQ(ParamStr(3), "p?ssw?rd");   // characters code page 932 lacks become "?"
     EXPECT_EQ(ParamStr(4), "HV,90");
     EXPECT_EQ(ParamStr(5), "??x");        // bytes that do not decode do not take the rest with them
@@ -24,6 +25,6 @@ TEST(CommandLine, ParametersAreCodePage932FromTheLocalesBytes)
 
     SetCommandLineParams({"a", SJ("表")});
     EXPECT_EQ(ParamCount(), 2);
-    EXPECT_EQ(ParamStr(2), SJ("表"));
+    EXPECT_SAME_TEXT(ParamStr(2), SJ("表"));
     EXPECT_EQ(ParamStr(3), "");
 }

@@ -1,5 +1,6 @@
 #include "platform/gui/CustomControl.h"
 #include "platform/gui/Dialogs.h"
+#include "support/TextCompare.h"
 
 #include <QApplication>
 #include <QTest>
@@ -131,7 +132,7 @@ TEST_F(ControlFixture, ErrorsInHandlersGoToTheErrorBoxNotOutOfTheEventLoop)
     QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
-    EXPECT_EQ(boxes.Requests[0].Text, "boom");
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text, "boom");
 }
 
 TEST_F(ControlFixture, CursorsAndKeys)

@@ -1,4 +1,5 @@
 #include "platform/core/Cp932.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ TEST(Cp932, RoundTripKeepsCircledNumbersAndBackslash)
 {
     const QString text = QString::fromUtf8("表①⑳\\ｱ漢字");
     std::string bytes = QStringToCp932(text);
-    EXPECT_EQ(bytes.substr(0, 4), std::string("\x95\x5C\x87\x40"));
-    EXPECT_EQ(Cp932ToQString(bytes), text);
+    EXPECT_SAME_TEXT(bytes.substr(0, 4), std::string("\x95\x5C\x87\x40"));
+    EXPECT_SAME_TEXT(Cp932ToQString(bytes), text);
 }
 
 TEST(Cp932, InvalidOrCutSequencesBecomeReplacementAndTheRestSurvives)
@@ -29,12 +30,12 @@ TEST(Cp932, InvalidOrCutSequencesBecomeReplacementAndTheRestSurvives)
         {std::string("x\xFD" "y"), QString::fromUtf8("x\uFFFDy")},          // byte that is no character
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Cp932ToQString(c.in), c.out);
+        EXPECT_SAME_TEXT(Cp932ToQString(c.in), c.out);
 }
 
 TEST(Cp932, UnmappableCharactersBecomeQuestionMarks)
 {
-    EXPECT_EQ(QStringToCp932(QString::fromUtf8("a😀b")), "a?b");
+    EXPECT_SAME_TEXT(QStringToCp932(QString::fromUtf8("a😀b")), "a?b");
 }
 
 // A conversion can tell that it lost characters, which a literal "?" is not.
@@ -54,7 +55,7 @@ TEST(Cp932, AConversionTellsWhetherItLostCharacters)
     };
     for (const Case& c : cases) {
         bool lost = !c.lost;
-        EXPECT_EQ(QStringToCp932(c.in, lost), c.out) << c.in.toStdString();
+        EXPECT_SAME_TEXT(QStringToCp932(c.in, lost), c.out) << c.in.toStdString();
         EXPECT_EQ(lost, c.lost) << c.in.toStdString();
     }
 }
@@ -79,7 +80,7 @@ TEST(Cp932, MalformedUtf8BecomesOneQuestionMarkPerBadSequenceAndTheRestSurvives)
         {"①\xE2\x91" "②", "\x87\x40?\x87\x41"},     // the partial sequence of a circled number
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Utf8ToCp932(c.in), c.out) << ::testing::PrintToString(c.in);
+        EXPECT_SAME_TEXT(Utf8ToCp932(c.in), c.out) << ::testing::PrintToString(c.in);
 }
 
 TEST(Cp932, LiteralHelperConvertsOnceAndKeepsTheSameObject)

@@ -2,6 +2,7 @@
 #include "platform/core/Exception.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"
+#include "support/TextCompare.h"
 #include "support/WholeBoxText.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,16 @@ TEST(Dialogs, RecorderCapturesAndAnswersFromTheScript)
     EXPECT_EQ(MessageDlg(SJ("削除しますか"), mtConfirmation, mbYesNo), mrNo);
     std::string name = "old";
     EXPECT_TRUE(InputQuery("Cap", "Name", name));
-    EXPECT_EQ(name, SJ("定石"));
+    EXPECT_SAME_TEXT(name, SJ("定石"));
     ShowMessage("version 1");   // empty script: the default answer
     ASSERT_EQ(rec.Requests.size(), 3u);
     EXPECT_EQ(rec.Requests[0].Kind, TDialogKind::Message);
-    EXPECT_EQ(rec.Requests[0].Text, SJ("削除しますか"));
+    EXPECT_SAME_TEXT(rec.Requests[0].Text, SJ("削除しますか"));
     EXPECT_EQ(rec.Requests[0].Type, mtConfirmation);
     EXPECT_EQ(rec.Requests[0].Buttons, mbYesNo);
     EXPECT_EQ(rec.Requests[1].Kind, TDialogKind::Input);
     EXPECT_EQ(rec.Requests[1].Value, "old");
-    EXPECT_EQ(rec.Requests[2].Caption, "KOV");
+    EXPECT_SAME_TEXT(rec.Requests[2].Caption, "KOV");
     EXPECT_EQ(rec.Requests[2].Type, mtCustom);
 }
 
@@ -60,9 +61,9 @@ TEST(Dialogs, FileDialogsPassTheirOptions)
     o.DefaultExt = "idx";
     std::string file = "unchanged";
     EXPECT_TRUE(OpenFileDialog(o, file));
-    EXPECT_EQ(file, "/tmp/a.idx");
+    EXPECT_SAME_TEXT(file, "/tmp/a.idx");
     EXPECT_FALSE(SaveFileDialog(o, file));
-    EXPECT_EQ(file, "/tmp/a.idx");
+    EXPECT_SAME_TEXT(file, "/tmp/a.idx");
     ASSERT_EQ(rec.Requests.size(), 2u);
     EXPECT_EQ(rec.Requests[0].Kind, TDialogKind::OpenFile);
     EXPECT_EQ(rec.Requests[1].Kind, TDialogKind::SaveFile);
@@ -79,8 +80,8 @@ TEST(Dialogs, GuardEventShowsTheErrorBox)
     ASSERT_EQ(rec.Requests.size(), 1u);
     EXPECT_EQ(rec.Requests[0].Kind, TDialogKind::Error);
     EXPECT_EQ(rec.Requests[0].Type, mtError);
-    EXPECT_EQ(rec.Requests[0].Caption, "KOV");
-    EXPECT_EQ(rec.Requests[0].Text, SJ("ファイル x を作成できません"));
+    EXPECT_SAME_TEXT(rec.Requests[0].Caption, "KOV");
+    EXPECT_SAME_TEXT(rec.Requests[0].Text, SJ("ファイル x を作成できません"));
 }
 
 TEST(Dialogs, RecorderKeepsTheEventLoopRunningWhileABoxIsUp)
@@ -139,7 +140,7 @@ TEST(Dialogs, RealBoxesAnswerWithTheButtonPressed)
 {
     // Press "No" on the real message box once it is up.
     AnswerModalBox<QMessageBox>([](QMessageBox* box) {
-        EXPECT_EQ(box->text(), QString::fromUtf8("表示 <b>x</b>"));
+        EXPECT_SAME_TEXT(box->text(), QString::fromUtf8("表示 <b>x</b>"));
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
         QAbstractButton* no = box->button(QMessageBox::No);
         ASSERT_NE(no, nullptr);
@@ -153,7 +154,7 @@ TEST(Dialogs, RealBoxesAnswerWithTheButtonPressed)
     });
     std::string value = "a";
     EXPECT_TRUE(InputQuery("c", "p", value));
-    EXPECT_EQ(value, SJ("黒"));
+    EXPECT_SAME_TEXT(value, SJ("黒"));
 }
 
 // Characters typed that code page 932 lacks come back as "?" and are told of, so that a caller keeping
@@ -177,7 +178,7 @@ TEST(Dialogs, AnInputBoxTellsOfCharactersCodePage932Lacks)
         std::string value;
         bool lost = !c.lost;
         EXPECT_TRUE(InputQuery("c", "p", value, lost));
-        EXPECT_EQ(value, c.value) << c.typed;
+        EXPECT_SAME_TEXT(value, c.value) << c.typed;
         EXPECT_EQ(lost, c.lost) << c.typed;
     }
     // Cancelled: nothing typed, nothing lost.
@@ -230,14 +231,14 @@ TEST(Dialogs, QtsOwnBoxesAndDialogsSpeakJapanese)
         box->button(QMessageBox::No)->click();
     });
     EXPECT_EQ(MessageDlg("q", mtConfirmation, mbYesNoCancel), mrNo);
-    EXPECT_EQ(texts, sorted({jp("はい(&Y)"), jp("いいえ(&N)"), jp("キャンセル")}));
+    EXPECT_SAME_TEXT(texts, sorted({jp("はい(&Y)"), jp("いいえ(&N)"), jp("キャンセル")}));
 
     AnswerModalBox<QMessageBox>([&](QMessageBox* box) {
         texts = ButtonTexts(box);
         box->button(QMessageBox::Ok)->click();
     });
     ShowErrorBox("e");
-    EXPECT_EQ(texts, QStringList({QStringLiteral("OK")}));
+    EXPECT_SAME_TEXT(texts, QStringList({QStringLiteral("OK")}));
 
     AnswerModalBox<QInputDialog>([&](QInputDialog* dlg) {
         texts = ButtonTexts(dlg);
@@ -245,7 +246,7 @@ TEST(Dialogs, QtsOwnBoxesAndDialogsSpeakJapanese)
     });
     std::string value;
     EXPECT_FALSE(InputQuery("c", "p", value));
-    EXPECT_EQ(texts, sorted({QStringLiteral("OK"), jp("キャンセル")}));
+    EXPECT_SAME_TEXT(texts, sorted({QStringLiteral("OK"), jp("キャンセル")}));
 
     // The file dialogs: their buttons and the labels of their boxes.
     for (const bool save : {false, true}) {
@@ -261,7 +262,7 @@ TEST(Dialogs, QtsOwnBoxesAndDialogsSpeakJapanese)
         TFileDialogOptions options;
         options.InitialDir = KOV_SOURCE_DIR;
         EXPECT_FALSE(save ? SaveFileDialog(options, name) : OpenFileDialog(options, name));
-        EXPECT_EQ(texts, sorted({save ? jp("保存(&S)") : jp("開く(&O)"), jp("キャンセル")})) << save;
+        EXPECT_SAME_TEXT(texts, sorted({save ? jp("保存(&S)") : jp("開く(&O)"), jp("キャンセル")})) << save;
         EXPECT_TRUE(labels.contains(jp("ファイル名(&N):")) || labels.contains(jp("ファイル名:"))) << labels.join('|').toStdString();
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/TextLines.h"
 #include "support/Unprivileged.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +50,15 @@ TEST_F(FilesTest, ReadsWholeFilesAndTellsMissingFromUnreadable)
     WriteFileAtomicNative(Native("big.bin"), big);
     std::string bytes = "stale";
     EXPECT_EQ(ReadWholeFileNative(Native("big.bin"), bytes), TReadResult::Ok);
-    EXPECT_EQ(bytes, big);
+    EXPECT_SAME_TEXT(bytes, big);
 
     WriteFileAtomicNative(Native("empty"), "");
     EXPECT_EQ(ReadWholeFileNative(Native("empty"), bytes), TReadResult::Ok);
-    EXPECT_EQ(bytes, "");
+    EXPECT_SAME_TEXT(bytes, "");
 
     bytes = "stale";
     EXPECT_EQ(ReadWholeFileNative(Native("missing"), bytes), TReadResult::Missing);
-    EXPECT_EQ(bytes, "");
+    EXPECT_SAME_TEXT(bytes, "");
     EXPECT_EQ(ReadWholeFileNative(Native("missing/below"), bytes), TReadResult::Missing);
     EXPECT_EQ(ReadWholeFileNative(Native("big.bin/below"), bytes), TReadResult::Missing);
 
@@ -65,19 +66,19 @@ TEST_F(FilesTest, ReadsWholeFilesAndTellsMissingFromUnreadable)
     ASSERT_TRUE(QDir(FDir.path()).mkdir("folder"));
     EXPECT_EQ(ReadWholeFileNative(Native("folder"), bytes), TReadResult::Failed);
     EXPECT_EQ(ReadWholeFileNative("/proc/self/mem", bytes), TReadResult::Failed);
-    EXPECT_EQ(bytes, "");
+    EXPECT_SAME_TEXT(bytes, "");
 
     // The program's path form: "\" separators and another letter case find the file.
     EXPECT_EQ(ReadWholeFile(QStringToCp932(FDir.path()) + "\\BIG.BIN", bytes), TReadResult::Ok);
-    EXPECT_EQ(bytes.size(), big.size());
+    EXPECT_SAME_TEXT(bytes, big);
 }
 
 TEST_F(FilesTest, ReplacesTheTargetAndLeavesNoTemporaryFile)
 {
     WriteFileAtomicNative(Native("a.idx"), "old");
     WriteFileAtomicNative(Native("a.idx"), "new bytes");
-    EXPECT_EQ(Read("a.idx"), "new bytes");
-    EXPECT_EQ(Entries(), QStringList{"a.idx"});
+    EXPECT_SAME_TEXT(Read("a.idx"), "new bytes");
+    EXPECT_SAME_TEXT(Entries(), QStringList{"a.idx"});
 
     // Streamed in pieces larger and smaller than the buffer.
     std::string expected;
@@ -88,19 +89,19 @@ TEST_F(FilesTest, ReplacesTheTargetAndLeavesNoTemporaryFile)
             f.Write(piece);
             expected += piece;
         }
-        EXPECT_EQ(Read("a.idx"), "new bytes");   // untouched until the commit
+        EXPECT_SAME_TEXT(Read("a.idx"), "new bytes");   // untouched until the commit
         f.Commit();
     }
-    EXPECT_EQ(Read("a.idx"), expected);
-    EXPECT_EQ(Entries(), QStringList{"a.idx"});
+    EXPECT_SAME_TEXT(Read("a.idx"), expected);
+    EXPECT_SAME_TEXT(Entries(), QStringList{"a.idx"});
 
     // Given up before the commit: the target stays and the temporary file goes.
     {
         TAtomicFile f(Native("a.idx"));
         f.Write("never");
     }
-    EXPECT_EQ(Read("a.idx"), expected);
-    EXPECT_EQ(Entries(), QStringList{"a.idx"});
+    EXPECT_SAME_TEXT(Read("a.idx"), expected);
+    EXPECT_SAME_TEXT(Entries(), QStringList{"a.idx"});
 }
 
 TEST_F(FilesTest, FileModes)
@@ -131,7 +132,7 @@ TEST_F(FilesTest, ALinkedTargetIsReplacedWhereTheLinkPoints)
     struct stat st {};
     ASSERT_EQ(::lstat(Native("link.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(Read("real.ini"), "new");
+    EXPECT_SAME_TEXT(Read("real.ini"), "new");
 }
 
 TEST_F(FilesTest, FailuresKeepTheOldFile)
@@ -141,13 +142,13 @@ TEST_F(FilesTest, FailuresKeepTheOldFile)
         FAIL() << "no error";
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.ErrorCode(), ENOENT);
-        EXPECT_EQ(e.Message(), SJ("ファイル ") + Native("no/such/folder/x") + SJ(" を作成できません"));
+        EXPECT_SAME_TEXT(e.Message(), SJ("ファイル ") + Native("no/such/folder/x") + SJ(" を作成できません"));
     }
     try {
         WriteFileAtomic(QStringToCp932(FDir.path()) + "\\no\\x", "x");
         FAIL() << "no error";
     } catch (const EFCreateError& e) {   // the program's form of the name, as it was given
-        EXPECT_EQ(e.Message(), SJ("ファイル ") + QStringToCp932(FDir.path()) + "\\no\\x" + SJ(" を作成できません"));
+        EXPECT_SAME_TEXT(e.Message(), SJ("ファイル ") + QStringToCp932(FDir.path()) + "\\no\\x" + SJ(" を作成できません"));
     }
 
     // A folder in the target's place, or no name at all: no file can be made there, said at once; the
@@ -157,21 +158,21 @@ TEST_F(FilesTest, FailuresKeepTheOldFile)
         WriteFileAtomicNative(Native("taken"), "x");
         FAIL() << "no error";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), SJ("ファイル ") + Native("taken") + SJ(" を作成できません"));
+        EXPECT_SAME_TEXT(e.Message(), SJ("ファイル ") + Native("taken") + SJ(" を作成できません"));
     }
     EXPECT_THROW(WriteFileAtomicNative(Native("taken") + "/", "x"), EFCreateError);
     EXPECT_TRUE(QFileInfo(FDir.filePath("taken/inside")).isDir());
-    EXPECT_EQ(Entries(), QStringList{"taken"});
+    EXPECT_SAME_TEXT(Entries(), QStringList{"taken"});
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(FDir.path()));
     try {
         WriteFileAtomic("", "x");
         FAIL() << "no error";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), SJ("ファイル  を作成できません"));
+        EXPECT_SAME_TEXT(e.Message(), SJ("ファイル  を作成できません"));
     }
     QDir::setCurrent(cwd);
-    EXPECT_EQ(Entries(), QStringList{"taken"});
+    EXPECT_SAME_TEXT(Entries(), QStringList{"taken"});
 }
 
 namespace {
@@ -206,11 +207,11 @@ TEST_F(FilesTest, AReadOnlyFolderKeepsTheOldFile)
     ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), false));
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
 
-    EXPECT_EQ(AsUnprivileged([&] { return Outcome([&] { WriteFileAtomicNative(target, "new"); }); }),
+    EXPECT_SAME_TEXT(AsUnprivileged([&] { return Outcome([&] { WriteFileAtomicNative(target, "new"); }); }),
               CreateError(EACCES, target));
     ::chmod(folder.c_str(), 0755);
-    EXPECT_EQ(Read("ro/keep.txt"), "old");
-    EXPECT_EQ(QDir(FDir.filePath("ro")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
+    EXPECT_SAME_TEXT(Read("ro/keep.txt"), "old");
+    EXPECT_SAME_TEXT(QDir(FDir.filePath("ro")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
 }
 
 // A file the writer may not write to, in a folder where it could make a new file and rename it over the
@@ -240,15 +241,15 @@ TEST_F(FilesTest, AReadOnlyFileIsKeptThoughItsFolderIsWritable)
         ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
         const TFileState before = FileStateOf(target);
         EXPECT_EQ(before.Mode, 0444u);
-        EXPECT_EQ(AsUnprivileged([&] { return Outcome(c.write); }), CreateError(EACCES, c.name)) << c.what;
+        EXPECT_SAME_TEXT(AsUnprivileged([&] { return Outcome(c.write); }), CreateError(EACCES, c.name)) << c.what;
         EXPECT_EQ(FileStateOf(target), before) << c.what;
-        EXPECT_EQ(Entries(), (QStringList{"keep.idx", "link.idx"})) << c.what;
+        EXPECT_SAME_TEXT(Entries(), (QStringList{"keep.idx", "link.idx"})) << c.what;
     }
 
     // Root may write any file, so it may replace this one too; the file keeps its mode.
     if (::geteuid() == 0) {
         WriteFileAtomicNative(target, "root's");
-        EXPECT_EQ(Read("keep.idx"), "root's");
+        EXPECT_SAME_TEXT(Read("keep.idx"), "root's");
         EXPECT_EQ(ModeOf("keep.idx"), 0444u);
     }
 }
@@ -271,8 +272,8 @@ TEST_F(FilesTest, AReadOnlyFileIsNotDeleted)
         return result;
     });
     EXPECT_EQ(deleted, "/ro.txt kept /rw.txt deleted /link.txt deleted /missing.txt kept ");
-    EXPECT_EQ(Read("ro.txt"), "kept");
-    EXPECT_EQ(Entries(), QStringList{"ro.txt"});
+    EXPECT_SAME_TEXT(Read("ro.txt"), "kept");
+    EXPECT_SAME_TEXT(Entries(), QStringList{"ro.txt"});
 }
 
 // Whether a write may replace a file is told before writing, by the rules the write follows: the file's
@@ -311,7 +312,7 @@ TEST_F(FilesTest, AppendsAndTellsWhetherAFileExists)
     EXPECT_FALSE(FileExists(path));
     EXPECT_TRUE(AppendToFile(path, "a\r\n"));
     EXPECT_TRUE(AppendToFile(path, "b\r\n"));
-    EXPECT_EQ(Read("log.txt"), "a\r\nb\r\n");
+    EXPECT_SAME_TEXT(Read("log.txt"), "a\r\nb\r\n");
     EXPECT_TRUE(FileExists(QStringToCp932(FDir.path()) + "\\LOG.TXT"));
     EXPECT_TRUE(FileExists(QStringToCp932(FDir.path())));
     EXPECT_FALSE(FileExists(""));
@@ -348,13 +349,13 @@ TEST(TextLines, LineEnds)
         std::vector<std::string> got;
         for (std::string_view line : SplitLines(c.text))
             got.emplace_back(line);
-        EXPECT_EQ(got, c.lines) << testing::PrintToString(c.text);
+        EXPECT_SAME_TEXT(got, c.lines) << testing::PrintToString(c.text);
         TStringList list;
         list.SetText(c.text);
         std::vector<std::string> fromList;
         for (int i = 0; i < list.Count(); ++i)
             fromList.push_back(list[i]);
-        EXPECT_EQ(fromList, c.lines) << testing::PrintToString(c.text);
+        EXPECT_SAME_TEXT(fromList, c.lines) << testing::PrintToString(c.text);
     }
 }
 
@@ -377,5 +378,5 @@ TEST(Files, DeleteAndSameFile)
     EXPECT_TRUE(DeleteFile(base + "\\A.idx"));
     EXPECT_FALSE(FileExists(base + "/a.idx"));
     EXPECT_FALSE(DeleteFile(base + "/a.idx"));
-    EXPECT_EQ(FOpenErrorMessage("x.txt"), SJ("ファイル x.txt は開けません"));
+    EXPECT_SAME_TEXT(FOpenErrorMessage("x.txt"), SJ("ファイル x.txt は開けません"));
 }

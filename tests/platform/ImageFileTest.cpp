@@ -3,6 +3,7 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/core/Exception.h"
+#include "support/TextCompare.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -193,7 +194,7 @@ TEST_F(ImageFileTest, MissingFileIsNoImageForTheReaderAndAnErrorForTheLoader)
         LoadBitmapFile(PathOf("none.bmp"));
         FAIL() << "no error for a missing file";
     } catch (const Exception& e) {
-        EXPECT_NE(std::string(e.what()).find("none.bmp"), std::string::npos) << e.what();
+        EXPECT_TEXT_CONTAINS(std::string(e.what()), "none.bmp") << e.what();
     }
 }
 
@@ -247,7 +248,7 @@ TEST_F(ImageFileTest, FileThatIsNoBitmapRaisesAnErrorNamingIt)
                 ADD_FAILURE() << "no error";
             } catch (const Exception& e) {
                 const std::string msg = e.what();
-                EXPECT_NE(msg.find(QStringToCp932(c.name)), std::string::npos) << msg;
+                EXPECT_TEXT_CONTAINS(msg, QStringToCp932(c.name));
             }
         }
     }

@@ -2,6 +2,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/IniFile.h"
 #include "support/Unprivileged.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -41,9 +42,9 @@ TEST_F(IniFileTest, ReadsRawValuesWithCaseInsensitiveNames)
                        "]\nName=" + SJ("ソ") + "\n[server]\nHost=second\n");
     TIniFile ini(Path("KOV.ini"));
     EXPECT_EQ(ini.ReadString("server", "HOST", "d"), "example.org");
-    EXPECT_EQ(ini.ReadString("Server", "Path", "d"), "C:\\joseki\\" + SJ("表"));
+    EXPECT_SAME_TEXT(ini.ReadString("Server", "Path", "d"), "C:\\joseki\\" + SJ("表"));
     EXPECT_EQ(ini.ReadString("Server", "Quoted", "d"), "\"a\"");
-    EXPECT_EQ(ini.ReadString(SJ("定石"), "name", "d"), SJ("ソ"));
+    EXPECT_SAME_TEXT(ini.ReadString(SJ("定石"), "name", "d"), SJ("ソ"));
     EXPECT_EQ(ini.ReadString("Server", "Missing", "d"), "d");
     EXPECT_EQ(ini.ReadString("Nowhere", "Host", "d"), "d");
     EXPECT_EQ(ini.ReadInteger("Server", "Port", 1), 8000);
@@ -51,7 +52,7 @@ TEST_F(IniFileTest, ReadsRawValuesWithCaseInsensitiveNames)
     EXPECT_EQ(ini.ReadInteger("Server", "Hex2", 1), 16);
     EXPECT_EQ(ini.ReadInteger("Server", "Bad", 1), 1);
     EXPECT_EQ(ini.ReadInteger("Server", "Host", 7), 7);
-    EXPECT_EQ(TIniFile(Path("none.ini")).ReadString("a", "b", "d"), "d");
+    EXPECT_SAME_TEXT(TIniFile(Path("none.ini")).ReadString("a", "b", "d"), "d");
     EXPECT_EQ(TIniFile(Path("none.ini")).ReadInteger("a", "b", -3), -3);
 }
 
@@ -60,8 +61,8 @@ TEST_F(IniFileTest, SectionNamesFoldAsciiOnly)
     // ア (83 41) and ヂ (83 61) differ only by what ASCII folding would fold in a second byte.
     Put("a.ini", "[" + SJ("ア") + "]\r\nk=1\r\n");
     TIniFile ini(Path("a.ini"));
-    EXPECT_EQ(ini.ReadString(SJ("ア"), "K", "d"), "1");
-    EXPECT_EQ(ini.ReadString(SJ("ヂ"), "k", "d"), "d");
+    EXPECT_SAME_TEXT(ini.ReadString(SJ("ア"), "K", "d"), "1");
+    EXPECT_SAME_TEXT(ini.ReadString(SJ("ヂ"), "k", "d"), "d");
 }
 
 TEST_F(IniFileTest, SectionNamesWithABracketAsSecondByte)
@@ -69,9 +70,9 @@ TEST_F(IniFileTest, SectionNamesWithABracketAsSecondByte)
     // The second byte of ゾ (83 5D) is the "]" byte: the name must still read and be written in place.
     Put("z.ini", "[" + SJ("ゾ") + "]\r\nk=1\r\n");
     TIniFile ini(Path("z.ini"));
-    EXPECT_EQ(ini.ReadString(SJ("ゾ"), "k", "d"), "1");
+    EXPECT_SAME_TEXT(ini.ReadString(SJ("ゾ"), "k", "d"), "1");
     ini.WriteString(SJ("ゾ"), "k", "2");
-    EXPECT_EQ(Get("z.ini"), "[" + SJ("ゾ") + "]\r\nk=2\r\n");
+    EXPECT_SAME_TEXT(Get("z.ini"), "[" + SJ("ゾ") + "]\r\nk=2\r\n");
 }
 
 TEST_F(IniFileTest, WritesReachTheFileAtOnce)
@@ -79,12 +80,12 @@ TEST_F(IniFileTest, WritesReachTheFileAtOnce)
     TIniFile writer(Path("mksearch.ini"));
     TIniFile reader(Path("mksearch.ini"));
     writer.WriteString("EditText", "FormGetNode_edIndexFileName", "C:\\data\\" + SJ("表") + ".idx");
-    EXPECT_EQ(reader.ReadString("edittext", "formgetnode_edindexfilename", ""), "C:\\data\\" + SJ("表") + ".idx");
+    EXPECT_SAME_TEXT(reader.ReadString("edittext", "formgetnode_edindexfilename", ""), "C:\\data\\" + SJ("表") + ".idx");
     writer.WriteString("EditText", "Second", "");
     writer.WriteString("edittext", "FORMGETNODE_EDINDEXFILENAME", "x");
     writer.WriteInteger("Other", "N", -5);
-    EXPECT_EQ(Get("mksearch.ini"), "[EditText]\r\nFORMGETNODE_EDINDEXFILENAME=x\r\nSecond=\r\n[Other]\r\nN=-5\r\n");
-    EXPECT_EQ(reader.ReadString("EditText", "Second", "d"), "");   // an empty value is a value
+    EXPECT_SAME_TEXT(Get("mksearch.ini"), "[EditText]\r\nFORMGETNODE_EDINDEXFILENAME=x\r\nSecond=\r\n[Other]\r\nN=-5\r\n");
+    EXPECT_SAME_TEXT(reader.ReadString("EditText", "Second", "d"), "");   // an empty value is a value
     EXPECT_EQ(reader.ReadInteger("Other", "n", 0), -5);
 }
 
@@ -93,7 +94,7 @@ TEST_F(IniFileTest, NewKeysGoAfterTheSectionsLastLine)
     Put("b.ini", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
     TIniFile ini(Path("b.ini"));
     ini.WriteString("a", "z", "3");
-    EXPECT_EQ(Get("b.ini"), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
+    EXPECT_SAME_TEXT(Get("b.ini"), "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n");
 }
 
 TEST_F(IniFileTest, AnUnreadableFileIsNeverReplaced)
@@ -138,13 +139,13 @@ TEST_F(IniFileTest, LineBreaksAndNamesThatDoNotReadBackAreRefused)
             ini.WriteString(c.section, c.key, c.value);
             ADD_FAILURE() << "written: " << testing::PrintToString(c.value);
         } catch (const EIniFileException& e) {
-            EXPECT_EQ(e.Message(), Path("c.ini") + SJ(" に書き込めません"));
+            EXPECT_SAME_TEXT(e.Message(), Path("c.ini") + SJ(" に書き込めません"));
         }
-        EXPECT_EQ(Get("c.ini"), before);
+        EXPECT_SAME_TEXT(Get("c.ini"), before);
     }
     EXPECT_EQ(ini.ReadString("B", "y", "none"), "none");
     ini.WriteString("A", "x", "2 words\t");   // other control characters are plain bytes of the value
-    EXPECT_EQ(Get("c.ini"), "[A]\r\nx=2 words\t\r\n");
+    EXPECT_SAME_TEXT(Get("c.ini"), "[A]\r\nx=2 words\t\r\n");
 }
 
 // A settings file the user may not write, in a folder where a new file could take its place, is not
@@ -166,8 +167,8 @@ TEST_F(IniFileTest, AReadOnlyFileIsKept)
             return e.Message();
         }
     });
-    EXPECT_EQ(outcome, Path("KOV.ini") + SJ(" に書き込めません"));
-    EXPECT_EQ(before.Bytes, old);
+    EXPECT_SAME_TEXT(outcome, Path("KOV.ini") + SJ(" に書き込めません"));
+    EXPECT_SAME_TEXT(before.Bytes, old);
     EXPECT_EQ(before.Mode, 0444u);
     EXPECT_EQ(FileStateOf(native), before);
 }
@@ -180,6 +181,6 @@ TEST_F(IniFileTest, AFailedWriteNamesTheFile)
         ini.WriteString("S", "K", "V");
         FAIL() << "no error";
     } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.Message(), name + SJ(" に書き込めません"));
+        EXPECT_SAME_TEXT(e.Message(), name + SJ(" に書き込めません"));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/gui/Edits.h"
+#include "support/TextCompare.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -27,19 +28,19 @@ TEST(Memo, LinesAndTextInCodePage932)
 {
     TMemo m;
     EXPECT_EQ(m.LineCount(), 0);
-    EXPECT_EQ(m.Text(), "");
+    EXPECT_SAME_TEXT(m.Text(), "");
 
     m.SetText(SJ("定石\r\nabc\r\n"));
     ASSERT_EQ(m.LineCount(), 2);   // the empty line after the last break does not count
-    EXPECT_EQ(m.Line(0), SJ("定石"));
-    EXPECT_EQ(m.Line(1), "abc");
-    EXPECT_EQ(m.Line(2), "");
-    EXPECT_EQ(m.Line(-1), "");
-    EXPECT_EQ(m.Text(), SJ("定石\r\nabc\r\n"));
+    EXPECT_SAME_TEXT(m.Line(0), SJ("定石"));
+    EXPECT_SAME_TEXT(m.Line(1), "abc");
+    EXPECT_SAME_TEXT(m.Line(2), "");
+    EXPECT_SAME_TEXT(m.Line(-1), "");
+    EXPECT_SAME_TEXT(m.Text(), SJ("定石\r\nabc\r\n"));
 
     m.SetText("a\nb\rc");   // LF and CR alone break lines too
     EXPECT_EQ(m.LineCount(), 3);
-    EXPECT_EQ(m.Text(), "a\r\nb\r\nc");
+    EXPECT_SAME_TEXT(m.Text(), "a\r\nb\r\nc");
 
     // A list round trip keeps empty lines, the last one included.
     TStringList lines;
@@ -49,8 +50,8 @@ TEST(Memo, LinesAndTextInCodePage932)
     lines.Add("");
     m.SetLines(lines);
     EXPECT_EQ(m.LineCount(), 4);
-    EXPECT_EQ(m.Lines().Text(), lines.Text());
-    EXPECT_EQ(m.Text(), lines.Text());
+    EXPECT_SAME_TEXT(m.Lines().Text(), lines.Text());
+    EXPECT_SAME_TEXT(m.Text(), lines.Text());
 
     m.Clear();
     EXPECT_EQ(m.LineCount(), 0);
@@ -61,11 +62,11 @@ TEST(Memo, AddLineAppendsAfterTheLastLine)
     TMemo m;
     m.AddLine("one");
     m.AddLine(SJ("二"));
-    EXPECT_EQ(m.Text(), "one\r\n" + SJ("二"));
+    EXPECT_SAME_TEXT(m.Text(), "one\r\n" + SJ("二"));
     m.SetText("a\r\n");    // text ending with a break: the new line goes after "a", the break stays last
     m.AddLine("b");
     EXPECT_EQ(m.LineCount(), 2);
-    EXPECT_EQ(m.Text(), "a\r\nb\r\n");
+    EXPECT_SAME_TEXT(m.Text(), "a\r\nb\r\n");
     m.AddLine("");
     EXPECT_EQ(m.LineCount(), 3);
 }
@@ -92,7 +93,7 @@ TEST(Memo, SelectionCountsCodePage932BytesAndLineBreaksAsTwo)
     };
     for (const Case& c : cases) {
         m.SetSelection(c.start, c.length);
-        EXPECT_EQ(m.SelText(), c.selected) << c.start << "+" << c.length;
+        EXPECT_SAME_TEXT(m.SelText(), c.selected) << c.start << "+" << c.length;
         EXPECT_EQ(m.SelStart(), c.selStart) << c.start << "+" << c.length;
         EXPECT_EQ(m.SelLength(), c.selLength) << c.start << "+" << c.length;
     }
@@ -103,11 +104,11 @@ TEST(Memo, CharactersWithoutACodePage932FormCountAsOneByte)
     TMemo m;
     // Half-width katakana is one byte; a character outside code page 932 is written "?" (one byte).
     m.setPlainText(QString::fromUtf8("ｱ\U0001F600b\n\u00e9z"));
-    EXPECT_EQ(m.Line(0), "\xB1?b");
+    EXPECT_SAME_TEXT(m.Line(0), "\xB1?b");
     m.SetSelection(2, 1);
-    EXPECT_EQ(m.SelText(), "b");
+    EXPECT_SAME_TEXT(m.SelText(), "b");
     m.SetSelection(6, 1);   // line 1 starts at 3 + 2
-    EXPECT_EQ(m.SelText(), "z");
+    EXPECT_SAME_TEXT(m.SelText(), "z");
     EXPECT_EQ(m.SelStart(), 6);
 }
 
@@ -123,12 +124,12 @@ TEST(Memo, ReadOnlyScrollBarsWordWrapAndFont)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
     m.setFocus();
     QTest::keyClicks(&m, "xyz");
-    EXPECT_EQ(m.Text(), "abc");
+    EXPECT_SAME_TEXT(m.Text(), "abc");
     EXPECT_TRUE(m.ReadOnly());
     // The keyboard still selects in a read-only box.
     m.SetSelection(0, 0);
     QTest::keyClick(&m, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(m.SelText(), "a");
+    EXPECT_SAME_TEXT(m.SelText(), "a");
 
     EXPECT_EQ(m.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(m.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -145,7 +146,7 @@ TEST(Memo, ReadOnlyScrollBarsWordWrapAndFont)
     m.SetReadOnly(false);
     m.SetSelection(3, 0);
     QTest::keyClicks(&m, "d");
-    EXPECT_EQ(m.Text(), "abcd");
+    EXPECT_SAME_TEXT(m.Text(), "abcd");
 }
 
 TEST(Memo, SelectionScrollsTheHitIntoView)
@@ -161,7 +162,7 @@ TEST(Memo, SelectionScrollsTheHitIntoView)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
     EXPECT_EQ(m.verticalScrollBar()->value(), 0);
     m.SetSelection(static_cast<int>(lines.Text().find("line 150")), 8);
-    EXPECT_EQ(m.SelText(), "line 150");
+    EXPECT_SAME_TEXT(m.SelText(), "line 150");
     EXPECT_GT(m.verticalScrollBar()->value(), 100);
 }
 
@@ -176,12 +177,12 @@ TEST(Memo, IsAnEditBoxOfTheWindowWalk)
     TCustomEdit* edit = tree->Edit(0);
     ASSERT_EQ(edit, static_cast<TCustomEdit*>(memo));
     EXPECT_EQ(edit->EditName(), "mmNote");
-    EXPECT_EQ(edit->EditText(), SJ("定石"));
+    EXPECT_SAME_TEXT(edit->EditText(), SJ("定石"));
     EXPECT_FALSE(edit->IsPasswordBox());
     edit->SetEditText("x\r\ny");
     EXPECT_EQ(memo->LineCount(), 2);
     IMemo& searchable = *memo;
-    EXPECT_EQ(searchable.Line(1), "y");
+    EXPECT_SAME_TEXT(searchable.Line(1), "y");
 }
 
 namespace {
@@ -239,7 +240,7 @@ TEST(Memo, NewTextRepaintsTheScrollBarOnlyWhenItsLookChanges)
         {"short", true},                // nothing to scroll again
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Text.substr(0, 12));
+        SCOPED_TRACE(testtext::Readable(c.Text, 12));
         const QImage shown = bar->grab().toImage();
         counter.Paints = 0;
         m.SetText(c.Text);

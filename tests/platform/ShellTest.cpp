@@ -1,5 +1,6 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Shell.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 #include <QDeadlineTimer>
@@ -25,7 +26,7 @@ TEST(Shell, ProgramsGetTheirArgumentsUntouchedByAnyShell)
 
 TEST(Shell, SplitCommandLine)
 {
-    EXPECT_EQ(SplitCommandLine("a  \"b c\" \"d\"\"\"e\""), (std::vector<std::string>{"a", "b c", "d\"e"}));
-    EXPECT_EQ(SplitCommandLine(""), std::vector<std::string>{});
-    EXPECT_EQ(SplitCommandLine(SJ("表 ソ")), (std::vector<std::string>{SJ("表"), SJ("ソ")}));
+    EXPECT_SAME_TEXT(SplitCommandLine("a  \"b c\" \"d\"\"\"e\""), (std::vector<std::string>{"a", "b c", "d\"e"}));
+    EXPECT_SAME_TEXT(SplitCommandLine(""), std::vector<std::string>{});
+    EXPECT_SAME_TEXT(SplitCommandLine(SJ("表 ソ")), (std::vector<std::string>{SJ("表"), SJ("ソ")}));
 }

@@ -1,5 +1,6 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/StringList.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(StringList, OrderObjectsAndIndexErrors)
         l.Strings(7);
         ADD_FAILURE();
     } catch (const EListError& e) {
-        EXPECT_EQ(e.Message(), SJ("リストのインデックスが範囲を超えています (7)"));
+        EXPECT_SAME_TEXT(e.Message(), SJ("リストのインデックスが範囲を超えています (7)"));
     }
 
     l.Exchange(0, 3);
@@ -103,10 +104,10 @@ TEST(StringList, TextInCrLfLines)
     };
     for (const auto& c : cases) {
         l.SetText(c.in);
-        EXPECT_EQ(All(l), c.lines) << c.in;
+        EXPECT_SAME_TEXT(All(l), c.lines) << c.in;
     }
     l.SetText("a\nb");
-    EXPECT_EQ(l.Text(), "a\r\nb\r\n");
+    EXPECT_SAME_TEXT(l.Text(), "a\r\nb\r\n");
 }
 
 TEST(StringList, NameValueLines)
@@ -116,8 +117,8 @@ TEST(StringList, NameValueLines)
     EXPECT_EQ(l.Values("host"), "example");
     EXPECT_EQ(l.Values("PORT"), "8000");
     EXPECT_EQ(l.Values("plain"), "");
-    EXPECT_EQ(l.Names(2), "");
-    EXPECT_EQ(l.Names(1), "port");
+    EXPECT_SAME_TEXT(l.Names(2), "");
+    EXPECT_SAME_TEXT(l.Names(1), "port");
     EXPECT_EQ(l.ValueFromIndex(3), "");
     EXPECT_EQ(l.IndexOfName("empty"), 3);
     l.SetValue("Port", "9000");

@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Timer.h"
+#include "support/TextCompare.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -55,7 +56,7 @@ TEST(Timer, AnErrorInTheHandlerGoesToTheErrorBox)
     t.Fire();
     ASSERT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
-    EXPECT_EQ(boxes.Requests[0].Text, "tick failed");
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text, "tick failed");
 }
 
 TEST(Clock, CountsDaysFrom1899AndMovesForward)

@@ -2,6 +2,8 @@
 #include "ServerFixture.h"
 
 #include "common/ArgEx.h"
+#include "server/Accounts.h"
+#include "support/TextCompare.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -129,7 +131,7 @@ TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
     ASSERT_EQ(::stat(accounts.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     std::string file = ReadWholeFile(accounts);
-    EXPECT_NE(file.find("taro\tpbkdf2-sha256$1000$"), std::string::npos);
+    EXPECT_TEXT_CONTAINS(file, "taro\tpbkdf2-sha256$1000$");
     EXPECT_EQ(file.find("hidden-word"), std::string::npos);
 
     // No --tree: the tree beside the program is served.
@@ -141,15 +143,15 @@ TEST(Executable, AddsAnAccountThenServesOnAPickedPort)
         c.Send(FrameCommand("LOGIN;taro;hidden-word;100") + FrameCommand("SEARCHNODE;DP,;1"));
         std::string got = c.ReadAnswers(2);
         EXPECT_EQ(got.substr(0, 19), "+NOERROR\n+LOGIN\n-0\n");
-        EXPECT_NE(got.find("+NOERROR\n+SEARCHNODE\n+0\n+2\n-12\n"), std::string::npos) << got;
+        EXPECT_TEXT_CONTAINS(got, "+NOERROR\n+SEARCHNODE\n+0\n+2\n-12\n");
     }
     ::kill(server.Pid(), SIGTERM);   // a stop signal ends it cleanly
     EXPECT_EQ(server.Wait(), 0);
     std::string log = ReadWholeFile(err);
     EXPECT_EQ(log.find("hidden-word"), std::string::npos);
     // One line for the connection (closed by the client, or by the stop when that came first).
-    EXPECT_NE(log.find("2 requests, account \"taro\", "), std::string::npos) << log;
-    EXPECT_NE(log.find("stopped"), std::string::npos) << log;
+    EXPECT_TEXT_CONTAINS(log, "2 requests, account \"taro\", ");
+    EXPECT_TEXT_CONTAINS(log, "stopped");
 
     TChild bad({"--port", "x"}, err);
     EXPECT_EQ(bad.Wait(), 2);
@@ -191,9 +193,53 @@ TEST(Executable, AnInterruptedPasswordPromptGivesTheTerminalItsEchoBack)
     ::close(master);
 }
 
+// The program reads the tree beside itself, which the build copies from the sources: a build after the
+// tree changed must bring the new one. Every node the program serves reads as the sources' tree gives it.
 TEST(Executable, ServesTheTreeOfTheSourcesByDefault)
 {
-    // The program reads the tree beside itself: a build after the tree changed must bring the new one.
-    EXPECT_EQ(ReadWholeFile(std::string(KOV_BIN_DIR) + "/joseki.sgf"),
-              ReadWholeFile(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf"));
+    TJosekiTree sources;
+    ASSERT_NO_THROW(sources.LoadFromFile(std::string(KOV_SOURCE_DIR) + "/server/data/joseki.sgf"));
+    ASSERT_GT(sources.Count(), 1);
+
+    // One account for both servers, so every node is open, not only the guests' part.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::string accountsFile = tmp.filePath("accounts").toStdString(), err = tmp.filePath("stderr").toStdString();
+    TAccounts accounts;
+    accounts.Set("taro", "hidden-word", 1000);
+    accounts.SaveToFile(accountsFile);
+
+    // No --tree.
+    TChild program({"--accounts", accountsFile, "--port", "0"}, err);
+    const int port = StrToIntDef(program.ReadLine(), 0);
+    ASSERT_GT(port, 0) << ReadWholeFile(err);
+    TRunningServer fromSources(sources, &accounts);
+    TTestClient served(port), wanted(fromSources.Port());
+    ASSERT_TRUE(served.Connected());
+    ASSERT_TRUE(wanted.Connected());
+
+    const std::string login = FrameCommand("LOGIN;taro;hidden-word;100");
+    served.Send(login);
+    wanted.Send(login);
+    EXPECT_SAME_TEXT(served.ReadAnswers(1), "+NOERROR\n+LOGIN\n-0\n");
+    EXPECT_SAME_TEXT(wanted.ReadAnswers(1), "+NOERROR\n+LOGIN\n-0\n");
+    // Every node and one past the last, a few at a time.
+    constexpr int kBatch = 20;
+    for (int first = 1; first <= sources.Count() + 1; first += kBatch) {
+        std::string requests;
+        int count = 0;
+        for (int id = first; id < first + kBatch && id <= sources.Count() + 1; ++id, ++count)
+            requests += FrameCommand("GETTACTICSNODE;" + std::to_string(id));
+        served.Send(requests);
+        wanted.Send(requests);
+        SCOPED_TRACE("nodes " + std::to_string(first) + " to " + std::to_string(first + count - 1));
+        ASSERT_SAME_TEXT(served.ReadAnswers(count), wanted.ReadAnswers(count));
+    }
+    // And a search from the empty board, which starts at the root.
+    const std::string search = FrameCommand("SEARCHNODE;,;1");
+    served.Send(search);
+    wanted.Send(search);
+    const std::string root = served.ReadAnswers(1);
+    EXPECT_TEXT_STARTS_WITH(root, "+NOERROR\n+SEARCHNODE\n");
+    EXPECT_SAME_TEXT(root, wanted.ReadAnswers(1));
 }

@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 
 #include "platform/core/Cp932.h"
+#include "support/TextCompare.h"
 
 #include <atomic>
 
@@ -61,7 +62,7 @@ TEST_F(ProtocolTest, EveryAnswerByteForByteInRequestOrder)
     ASSERT_TRUE(c.Connected());
     c.Send(Script());   // pipelined: a login check in the middle does not reorder anything
     std::string got = c.ReadAnswers(kScriptAnswers);
-    EXPECT_EQ(got, ScriptAnswers());
+    EXPECT_SAME_TEXT(got, ScriptAnswers());
     EXPECT_EQ(got.find('\r'), std::string::npos);
 }
 
@@ -71,7 +72,7 @@ TEST_F(ProtocolTest, RequestsCutAtEveryByte)
     TTestClient c(server.Port());
     for (char ch : Script())   // one byte per segment (no delay on the socket)
         c.Send(std::string(1, ch));
-    EXPECT_EQ(c.ReadAnswers(kScriptAnswers), ScriptAnswers());
+    EXPECT_SAME_TEXT(c.ReadAnswers(kScriptAnswers), ScriptAnswers());
 
     // The same text cut into two pieces at every position gives the same answers.
     const std::string& s = Script();
@@ -83,7 +84,7 @@ TEST_F(ProtocolTest, RequestsCutAtEveryByte)
         ASSERT_TRUE(session.TakeCheck(check)) << cut;
         session.FinishLogin(TAccounts::Verify(check.Record, check.Password) ? TSession::TCheckResult::Ok
                                                                             : TSession::TCheckResult::WrongPassword);
-        ASSERT_EQ(session.Out, ScriptAnswers()) << "cut at " << cut;
+        ASSERT_SAME_TEXT(session.Out, ScriptAnswers()) << "cut at " << cut;
     }
 }
 
@@ -136,7 +137,7 @@ TEST_F(ProtocolTest, RequestsWaitWhileTheirAnswersWouldPileUpUnsent)
             ASSERT_LT(++rounds, 100);
         }
         EXPECT_GT(rounds, 3);
-        EXPECT_EQ(session.Out, ScriptAnswers() + "+NOERROR\n+NOP\n-0\n");
+        EXPECT_SAME_TEXT(session.Out, ScriptAnswers() + "+NOERROR\n+NOP\n-0\n");
     }
 }
 
@@ -163,7 +164,7 @@ TEST_F(ProtocolTest, LoginForms)
         TRunningServer server(*tree, &accounts, k.config);
         TTestClient c(server.Port());
         c.Send(k.login);
-        EXPECT_EQ(c.ReadAnswers(1), k.answer) << k.name;
+        EXPECT_SAME_TEXT(c.ReadAnswers(1), k.answer) << k.name;
     }
 
     // After a refused password nothing but NOP is answered; a later login may succeed.
@@ -171,7 +172,7 @@ TEST_F(ProtocolTest, LoginForms)
     TTestClient c(server.Port());
     c.Send(Login("taro", "wrong") + FrameFields({"GETTACTICSNODE", "1"}) + FrameFields({"NOP"}) + Login("taro", "secret") +
            FrameFields({"GETTACTICSNODE", "8"}));
-    EXPECT_EQ(c.ReadAnswers(5), "+ERROR\n+LOGIN\n-1\n+ERROR\n+GETTACTICSNODE\n-4\n+NOERROR\n+NOP\n-0\n" + kLoginOk +
+    EXPECT_SAME_TEXT(c.ReadAnswers(5), "+ERROR\n+LOGIN\n-1\n+ERROR\n+GETTACTICSNODE\n-4\n+NOERROR\n+NOP\n-0\n" + kLoginOk +
                                     "+NOERROR\n+GETTACTICSNODE\n+1,4\n+2\n+" + SJ("白手抜き") +
                                     "\n+\n+0\n+0,4\n+0,3\n-0,2\n");
     for (const std::string& line : server.Log())

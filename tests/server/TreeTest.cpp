@@ -5,6 +5,7 @@
 #include "board/model/MngMove.h"
 #include "platform/core/Cp932.h"
 #include "server/Sgf.h"
+#include "support/TextCompare.h"
 
 #include <fstream>
 #include <set>
@@ -89,8 +90,8 @@ TEST(JosekiTree, NodesPositionsAndSideToMove)
     ASSERT_EQ(t->Count(), 19);
     EXPECT_EQ(t->Node(Fx::Root)->Parent, -1);
     EXPECT_EQ(t->Node(Fx::Uke)->Parent, Fx::Kakari);
-    EXPECT_EQ(t->Node(Fx::Root)->Title, SJ("根"));
-    EXPECT_EQ(t->Node(Fx::Root)->Comment, SJ("一行目/m二行目"));
+    EXPECT_SAME_TEXT(t->Node(Fx::Root)->Title, SJ("根"));
+    EXPECT_SAME_TEXT(t->Node(Fx::Root)->Comment, SJ("一行目/m二行目"));
     // The set-up node has no move and so is no candidate of the root.
     EXPECT_EQ(t->Node(Fx::Root)->Children, (std::vector<int>{Fx::Hoshi, Fx::Komoku, Fx::Other, Fx::Corner}));
     EXPECT_EQ(t->Warnings().size(), 1u);
@@ -200,9 +201,9 @@ TEST(NodeAnswer, ItemsOfANodeWithCandidatesMarksAndAPass)
     std::vector<std::string> want = {"NOERROR", "GETTACTICSNODE", "1,4", "2", SJ("カカリ"), SJ("*黒１の受け"), "0",
                                      "2,4", "4", "13", "2", "0", "6", "-1", "0", "0",
                                      "2,3", "13", "2", "65", "16", "8", "66", "0,2"};
-    EXPECT_EQ(t->NodeAnswer(Fx::Kakari), want);
+    EXPECT_SAME_TEXT(t->NodeAnswer(Fx::Kakari), want);
     want = {"NOERROR", "GETTACTICSNODE", "1,4", "6", SJ("両ガカリ"), "", "0", "0,4", "0,3", "2,2", "15", "3", "16", "5"};
-    EXPECT_EQ(t->NodeAnswer(Fx::Ryogakari), want);
+    EXPECT_SAME_TEXT(t->NodeAnswer(Fx::Ryogakari), want);
     EXPECT_EQ(t->NodeAnswer(Fx::Hiraki)[6], "1");   // MN[] restarts the numbering
     EXPECT_EQ(t->NodeAnswer(Fx::Root)[3], "-1");
     EXPECT_TRUE(t->NodeAnswer(0).empty());

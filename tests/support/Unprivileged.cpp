@@ -1,5 +1,8 @@
 #include "support/Unprivileged.h"
 
+#include "support/TextCompare.h"
+
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,5 +84,5 @@ TFileState FileStateOf(const std::string& NativePath)
 std::ostream& operator<<(std::ostream& os, const TFileState& s)
 {
     return os << "inode " << s.Inode << ", mode 0" << std::oct << s.Mode << std::dec << ", " << s.Bytes.size()
-              << " bytes \"" << s.Bytes << "\"";
+              << " bytes " << testtext::Readable(s.Bytes);
 }

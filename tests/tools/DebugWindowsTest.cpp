@@ -10,6 +10,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Edits.h"
 #include "platform/gui/Memo.h"
+#include "support/TextCompare.h"
 
 #include <QAction>
 #include <QFile>
@@ -53,10 +54,10 @@ TEST(DebugWindow, SavesItsLineListNotTheBox)
     QTemporaryDir dir;
     const std::string file = QStringToCp932(dir.path()) + "/log.txt";
     TFormDebug form;
-    EXPECT_EQ(form.objectName(), "FormDebug");
-    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("デバッグウィンドウ"));
-    EXPECT_EQ(form.N1->title(), QString::fromUtf8("ファイル"));
-    EXPECT_EQ(form.N2->text(), QString::fromUtf8("保存"));
+    EXPECT_SAME_TEXT(form.objectName(), "FormDebug");
+    EXPECT_SAME_TEXT(form.windowTitle(), QString::fromUtf8("デバッグウィンドウ"));
+    EXPECT_SAME_TEXT(form.N1->title(), QString::fromUtf8("ファイル"));
+    EXPECT_SAME_TEXT(form.N2->text(), QString::fromUtf8("保存"));
     form.mmLog->SetText("in the box only");
     form.Lines().Add("*Connected*");
     form.Lines().Add(SJ("受信処理/+NOERROR;+LOGIN;-"));
@@ -66,8 +67,8 @@ TEST(DebugWindow, SavesItsLineListNotTheBox)
     form.N2->trigger();
     ASSERT_EQ(rec.Requests.size(), 1u);
     EXPECT_EQ(rec.Requests[0].Kind, TDialogKind::SaveFile);
-    EXPECT_EQ(rec.Requests[0].InitialDir, GetAppPath());
-    EXPECT_EQ(ReadFile(dir.path() + "/log.txt"), "*Connected*\r\n" + SJ("受信処理/+NOERROR;+LOGIN;-") + "\r\n");
+    EXPECT_SAME_TEXT(rec.Requests[0].InitialDir, GetAppPath());
+    EXPECT_SAME_TEXT(ReadFile(dir.path() + "/log.txt"), "*Connected*\r\n" + SJ("受信処理/+NOERROR;+LOGIN;-") + "\r\n");
 
     // Cancelled: nothing is written. An empty list replaces the file with an empty one.
     rec.Answer(mrCancel);
@@ -76,7 +77,7 @@ TEST(DebugWindow, SavesItsLineListNotTheBox)
     EXPECT_NE(ReadFile(dir.path() + "/log.txt"), "");
     rec.Answer(mrOk, file);
     form.N2->trigger();
-    EXPECT_EQ(ReadFile(dir.path() + "/log.txt"), "");
+    EXPECT_SAME_TEXT(ReadFile(dir.path() + "/log.txt"), "");
 }
 
 TEST(DebugWindow, AFileThatCannotBeMadeShowsTheErrorAndKeepsTheLines)
@@ -90,31 +91,31 @@ TEST(DebugWindow, AFileThatCannotBeMadeShowsTheErrorAndKeepsTheLines)
     form.N2->trigger();
     ASSERT_EQ(rec.Requests.size(), 2u);
     EXPECT_EQ(rec.Requests[1].Kind, TDialogKind::Error);
-    EXPECT_NE(rec.Requests[1].Text.find(SJ("を作成できません")), std::string::npos) << rec.Requests[1].Text;
-    EXPECT_NE(rec.Requests[1].Text.find(file), std::string::npos);
+    EXPECT_TEXT_CONTAINS(rec.Requests[1].Text, SJ("を作成できません"));
+    EXPECT_TEXT_CONTAINS(rec.Requests[1].Text, file);
     EXPECT_EQ(form.Lines().Count(), 1);
 }
 
 TEST_F(MapViewer, FindAndFindNextStepThroughTheHits)
 {
-    EXPECT_EQ(form.objectName(), "ExceptForm");
-    EXPECT_EQ(frame.Button1->text(), QString::fromUtf8("検索"));
-    EXPECT_EQ(frame.Button2->text(), QString::fromUtf8("次を検索"));
-    EXPECT_EQ(frame.btnFile->text(), QString::fromUtf8("mapファイル表示"));
+    EXPECT_SAME_TEXT(form.objectName(), "ExceptForm");
+    EXPECT_SAME_TEXT(frame.Button1->text(), QString::fromUtf8("検索"));
+    EXPECT_SAME_TEXT(frame.Button2->text(), QString::fromUtf8("次を検索"));
+    EXPECT_SAME_TEXT(frame.btnFile->text(), QString::fromUtf8("mapファイル表示"));
     frame.mmMapFile->SetText("abc\r\nxabc\r\n");
     frame.edFileName->SetEditText("typed.cpp");
 
     Find("abc");
     EXPECT_EQ(frame.mmMapFile->SelStart(), 0);
-    EXPECT_EQ(frame.mmMapFile->SelText(), "abc");
+    EXPECT_SAME_TEXT(frame.mmMapFile->SelText(), "abc");
     EXPECT_TRUE(frame.mmMapFile->hasFocus());
     FindNext();
     EXPECT_EQ(frame.mmMapFile->SelStart(), 6);
     EXPECT_EQ(frame.mmMapFile->SelLength(), 3);
     FindNext();   // no further hit: the last one stays selected
     EXPECT_EQ(frame.mmMapFile->SelStart(), 6);
-    EXPECT_EQ(frame.mmMapFile->SelText(), "abc");
-    EXPECT_EQ(frame.edFileName->EditText(), "typed.cpp");   // nothing names a file of its own
+    EXPECT_SAME_TEXT(frame.mmMapFile->SelText(), "abc");
+    EXPECT_SAME_TEXT(frame.edFileName->EditText(), "typed.cpp");   // nothing names a file of its own
 
     // The first "次を検索" starts at 1, so it passes over a hit at the very start.
     frame.mmMapFile->SetSelection(0, 0);
@@ -131,7 +132,7 @@ TEST_F(MapViewer, FindNextStepsOverAHitInsideADoubleByteCharacter)
     EXPECT_EQ(frame.mmMapFile->SelStart(), 1);
     FindNext();
     EXPECT_EQ(frame.mmMapFile->SelStart(), 4);
-    EXPECT_EQ(frame.mmMapFile->SelText(), "A");
+    EXPECT_SAME_TEXT(frame.mmMapFile->SelText(), "A");
 }
 
 TEST_F(MapViewer, FindNextWithAnEmptyTextStepsThroughTheWholeText)
@@ -151,7 +152,7 @@ TEST_F(MapViewer, FindNextWithAnEmptyTextStepsThroughTheWholeText)
     }
     // a b CR LF | CR LF | ア(2) CR LF | c: the line starts are 0, 4, 6 and 10.
     EXPECT_EQ(starts, (std::vector<int>{1, 2, 4, 6, 8, 10, 11, 11, 11, 11}));
-    EXPECT_EQ(frame.edFileName->EditText(), "");
+    EXPECT_SAME_TEXT(frame.edFileName->EditText(), "");
 
     // "検索" goes back to the start, and the steps begin again from there.
     Find("");
@@ -166,16 +167,16 @@ TEST_F(MapViewer, OffsetsCountDoubleByteCharactersAndLineBreaksAsBytes)
     frame.mmMapFile->SetText(SJ(" 0x0040 定石.o\r\n 0x0080 黒.o main\r\nmain\r\n"));
     Find("main");
     EXPECT_EQ(frame.mmMapFile->SelStart(), 29);   // line 1 starts at 16; " 0x0080 黒.o " is 13 bytes
-    EXPECT_EQ(frame.mmMapFile->SelText(), "main");
+    EXPECT_SAME_TEXT(frame.mmMapFile->SelText(), "main");
     FindNext();
     EXPECT_EQ(frame.mmMapFile->SelStart(), 35);
     Find(SJ("黒.o"));
     EXPECT_EQ(frame.mmMapFile->SelStart(), 24);
-    EXPECT_EQ(frame.mmMapFile->SelText(), SJ("黒.o"));
+    EXPECT_SAME_TEXT(frame.mmMapFile->SelText(), SJ("黒.o"));
     // A text that does not occur (case matters) leaves the selection and the file name alone.
     Find("MAIN");
     EXPECT_EQ(frame.mmMapFile->SelStart(), 24);
-    EXPECT_EQ(frame.edFileName->EditText(), "");
+    EXPECT_SAME_TEXT(frame.edFileName->EditText(), "");
 }
 
 TEST_F(MapViewer, ButtonCaptionsKeepARoomyMarginToTheirEdges)
@@ -188,15 +189,15 @@ TEST_F(MapViewer, ButtonCaptionsKeepARoomyMarginToTheirEdges)
 
 TEST_F(MapViewer, OpensTheProgramsMapFileWithItsProgram)
 {
-    EXPECT_EQ(TExceptionSearchFrame::MapFileName(), ChangeFileExt(GetAppFileName(), ".map"));
-    EXPECT_EQ(TExceptionSearchFrame::MapFileName(), GetAppPath() + "tests_tools.map");
+    EXPECT_SAME_TEXT(TExceptionSearchFrame::MapFileName(), ChangeFileExt(GetAppFileName(), ".map"));
+    EXPECT_SAME_TEXT(TExceptionSearchFrame::MapFileName(), GetAppPath() + "tests_tools.map");
     frame.mmMapFile->SetText("kept");
     ShellRecorder shell;
     QTest::mouseClick(frame.btnFile, Qt::LeftButton);
     ASSERT_EQ(shell.Calls.size(), 1u);
     EXPECT_TRUE(shell.Calls[0].Open);
-    EXPECT_EQ(shell.Calls[0].Target, GetAppPath() + "tests_tools.map");
-    EXPECT_EQ(frame.mmMapFile->Text(), "kept");   // the box is not loaded
+    EXPECT_SAME_TEXT(shell.Calls[0].Target, GetAppPath() + "tests_tools.map");
+    EXPECT_SAME_TEXT(frame.mmMapFile->Text(), "kept");   // the box is not loaded
 }
 
 // Pictures of both windows for a look: build/tests/debug-window.png and build/tests/except-form.png.
@@ -230,8 +231,8 @@ TEST(MapFile, TheBuildPutsTheProgramsMapBesideIt)
     std::string map;
     ASSERT_EQ(ReadWholeFile(std::string(KOV_BIN_DIR) + "/kadorum.map", map), TReadResult::Ok);
     // A linker map: memory sections and the program's own objects with their symbols.
-    EXPECT_NE(map.find(".text"), std::string::npos);
-    EXPECT_NE(map.find("Kadorum.cpp.o"), std::string::npos);
-    EXPECT_NE(map.find("libtools.a(ExptSrch.cpp.o)"), std::string::npos);
-    EXPECT_EQ(ChangeFileExt(std::string(KOV_BIN_DIR) + "/kadorum", ".map"), std::string(KOV_BIN_DIR) + "/kadorum.map");
+    EXPECT_TEXT_CONTAINS(map, ".text");
+    EXPECT_TEXT_CONTAINS(map, "Kadorum.cpp.o");
+    EXPECT_TEXT_CONTAINS(map, "libtools.a(ExptSrch.cpp.o)");
+    EXPECT_SAME_TEXT(ChangeFileExt(std::string(KOV_BIN_DIR) + "/kadorum", ".map"), std::string(KOV_BIN_DIR) + "/kadorum.map");
 }

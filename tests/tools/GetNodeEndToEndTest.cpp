@@ -13,6 +13,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Edits.h"
 #include "support/ServerProcess.h"
+#include "support/TextCompare.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,7 +128,7 @@ TEST(GetNodeEndToEnd, TheDebugMenuOpensTheToolModallyAndFreesItWhenItCloses)
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
     ASSERT_TRUE(f->mnDebug->menuAction()->isVisible());
-    ASSERT_EQ(UiText(f->N5->text()), SJ("ノード検索結果を作成"));
+    ASSERT_SAME_TEXT(UiText(f->N5->text()), SJ("ノード検索結果を作成"));
 
     QPointer<TFormGetNode> seen;
     bool modal = false;
@@ -143,6 +144,6 @@ TEST(GetNodeEndToEnd, TheDebugMenuOpensTheToolModallyAndFreesItWhenItCloses)
     EXPECT_TRUE(modal);
     EXPECT_TRUE(seen.isNull());   // freed once it closed
     // Its boxes went to mksearch.ini beside the program when it was freed.
-    EXPECT_NE(app.Read("mksearch.ini").find("FormGetNode_edIndexFileName=kept.idx"), std::string::npos);
+    EXPECT_TEXT_CONTAINS(app.Read("mksearch.ini"), "FormGetNode_edIndexFileName=kept.idx");
     EXPECT_TRUE(boxes.Requests.empty());
 }

@@ -11,6 +11,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Edits.h"
 #include "support/ServerProcess.h"
+#include "support/TextCompare.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,7 +40,7 @@ TEST(GetNodeOwnServer, TheSampleIndexGetsAStoredAnswerForEveryEntry)
         form.edSaveFileName->SetEditText(base + "/result.txt");
         ASSERT_TRUE(getnodetest::RunModal(form, 20000));
         ASSERT_EQ(boxes.Requests.size(), 1u);
-        EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
+        EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
 
         form.edDstIdx->SetEditText(base + "/joseki.idx");
         form.edSearchResult->SetEditText(base + "/result.txt");
@@ -55,7 +56,7 @@ TEST(GetNodeOwnServer, TheSampleIndexGetsAStoredAnswerForEveryEntry)
     ASSERT_EQ(merged.TotalCount(), 14);   // the server knows every position of the sample
     for (int i = 0; i < merged.TotalCount(); ++i) {
         const TIndexListItem* item = merged.GetItem(i);
-        EXPECT_EQ(item->FReply.rfind("+NOERROR\t+SEARCHNODE\t+0\t+", 0), 0u) << i << ": " << item->FReply;
+        EXPECT_TEXT_STARTS_WITH(item->FReply, "+NOERROR\t+SEARCHNODE\t+0\t+") << i << ": " << item->FReply;
         EXPECT_EQ(CountArgs(item->FReply, "\t\t"), 5) << i;
         EXPECT_EQ(item->FBoardText, FinalBoardState(original.GetItem(i)->FMoves)) << i;
     }

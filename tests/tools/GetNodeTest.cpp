@@ -18,6 +18,7 @@
 #include "platform/gui/Timer.h"
 #include "support/FakeServer.h"
 #include "support/Unprivileged.h"
+#include "support/TextCompare.h"
 
 #include <QDir>
 #include <QLabel>
@@ -158,20 +159,20 @@ TEST_F(GetNode, ARunAsksEveryEntryInOrderOneAtATimeAndWritesTheResultFile)
 {
     ASSERT_TRUE(AppendToFile(resultFile, "an old line\r\n"));   // deleted when the run starts
     server.SetAnswerDelay(150ms);
-    EXPECT_EQ(Text(form->lbConState), SJ("未接続"));
+    EXPECT_SAME_TEXT(Text(form->lbConState), SJ("未接続"));
     ASSERT_TRUE(RunModal());
 
-    EXPECT_EQ(server.Received(0), ExpectedWire());
-    EXPECT_EQ(ReadFile(resultFile), ExpectedResult());
+    EXPECT_SAME_TEXT(server.Received(0), ExpectedWire());
+    EXPECT_SAME_TEXT(ReadFile(resultFile), ExpectedResult());
     // Each question leaves only after the answer to the one before it.
     ASSERT_EQ(questionTimes.size(), 4u);
     for (std::size_t i = 1; i < questionTimes.size(); ++i)
         EXPECT_GE(questionTimes[i] - questionTimes[i - 1], 150ms) << i;
     ASSERT_EQ(boxes.Requests.size(), 1u);
-    EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Message);
     EXPECT_EQ(Text(form->lbCount), "3");
-    EXPECT_EQ(Text(form->lbConState), SJ("接続済"));
+    EXPECT_SAME_TEXT(Text(form->lbConState), SJ("接続済"));
 }
 
 TEST_F(GetNode, AnswersInPiecesWithCrLfAreWrittenOnceWithoutTheirCr)
@@ -179,8 +180,8 @@ TEST_F(GetNode, AnswersInPiecesWithCrLfAreWrittenOnceWithoutTheirCr)
     server.SetPieces(3, 2ms);
     server.SetCrLf(true);
     ASSERT_TRUE(RunModal());
-    EXPECT_EQ(ReadFile(resultFile), ExpectedResult());
-    EXPECT_EQ(server.Received(0), ExpectedWire());
+    EXPECT_SAME_TEXT(ReadFile(resultFile), ExpectedResult());
+    EXPECT_SAME_TEXT(server.Received(0), ExpectedWire());
 }
 
 TEST_F(GetNode, ErrorAnswersAreWrittenLikeAnyOther)
@@ -194,7 +195,7 @@ TEST_F(GetNode, ErrorAnswersAreWrittenLikeAnyOther)
         return FakeServer::Frame({"NOERROR", "SEARCHNODE", "0"});   // nothing found
     });
     ASSERT_TRUE(RunModal());
-    EXPECT_EQ(ReadFile(resultFile), "0=+NOERROR\t+SEARCHNODE\t-0\r\n"
+    EXPECT_SAME_TEXT(ReadFile(resultFile), "0=+NOERROR\t+SEARCHNODE\t-0\r\n"
                                     "1=+NOERROR\t+SEARCHNODE\t-0\r\n"
                                     "2=+ERROR\t+SEARCHNODE\t--2\r\n"
                                     "3=+NOERROR\t+SEARCHNODE\t-0\r\n");
@@ -206,10 +207,10 @@ TEST_F(GetNode, AResultFileThatCannotBeWrittenIsReportedAfterTheEnd)
     ASSERT_TRUE(RunModal());
     EXPECT_EQ(server.RequestTexts().size(), 5u);   // the run went on to the end
     ASSERT_EQ(boxes.Requests.size(), 2u);
-    EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
     EXPECT_EQ(boxes.Requests[1].Type, mtError);
-    EXPECT_NE(boxes.Requests[1].Text.find(SJ("4 件")), std::string::npos) << boxes.Requests[1].Text;
-    EXPECT_NE(boxes.Requests[1].Text.find(base + "/no such folder/result.txt"), std::string::npos);
+    EXPECT_TEXT_CONTAINS(boxes.Requests[1].Text, SJ("4 件"));
+    EXPECT_TEXT_CONTAINS(boxes.Requests[1].Text, base + "/no such folder/result.txt");
 }
 
 TEST_F(GetNode, AnswersWithACrInsideALineAreNotStoredAndTheOthersStayPaired)
@@ -228,11 +229,11 @@ TEST_F(GetNode, AnswersWithACrInsideALineAreNotStoredAndTheOthersStayPaired)
         return FoundAnswer(lines[1] == "+DD," ? 100 : 102);
     });
     ASSERT_TRUE(RunModal());
-    EXPECT_EQ(ReadFile(resultFile), "0=" + StoredFound(100) + "\r\n2=" + StoredFound(102) + "\r\n");
+    EXPECT_SAME_TEXT(ReadFile(resultFile), "0=" + StoredFound(100) + "\r\n2=" + StoredFound(102) + "\r\n");
     ASSERT_EQ(boxes.Requests.size(), 2u);
-    EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
     EXPECT_EQ(boxes.Requests[1].Type, mtError);
-    EXPECT_EQ(boxes.Requests[1].Text,
+    EXPECT_SAME_TEXT(boxes.Requests[1].Text,
               SJ("2 件の回答を保存ファイル ") + resultFile + SJ(" に書き込めませんでした。"));
 
     // Merged, every entry kept carries its own answer.
@@ -241,9 +242,9 @@ TEST_F(GetNode, AnswersWithACrInsideALineAreNotStoredAndTheOthersStayPaired)
     merged.LoadFromFile(base + "/merged.idx");
     ASSERT_EQ(merged.TotalCount(), 2);
     EXPECT_EQ(merged.GetItem(0)->FBoardText, "DD,");
-    EXPECT_EQ(merged.GetItem(0)->FReply, StoredFound(100));
+    EXPECT_SAME_TEXT(merged.GetItem(0)->FReply, StoredFound(100));
     EXPECT_EQ(merged.GetItem(1)->FBoardText, ",");
-    EXPECT_EQ(merged.GetItem(1)->FReply, StoredFound(102));
+    EXPECT_SAME_TEXT(merged.GetItem(1)->FReply, StoredFound(102));
 }
 
 TEST_F(GetNode, AnAnswerCutAtTheLimitIsNotStoredAsIfWhole)
@@ -261,11 +262,11 @@ TEST_F(GetNode, AnAnswerCutAtTheLimitIsNotStoredAsIfWhole)
     });
     ASSERT_TRUE(RunModal(20000));
     EXPECT_EQ(server.RequestTexts().size(), 5u);   // the run went on to the end
-    EXPECT_EQ(ReadFile(resultFile),
+    EXPECT_SAME_TEXT(ReadFile(resultFile),
               "0=" + StoredFound(100) + "\r\n2=" + StoredFound(102) + "\r\n3=" + StoredFound(103) + "\r\n");
     ASSERT_EQ(boxes.Requests.size(), 2u);
-    EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
-    EXPECT_EQ(boxes.Requests[1].Text,
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
+    EXPECT_SAME_TEXT(boxes.Requests[1].Text,
               SJ("1 件の回答を保存ファイル ") + resultFile + SJ(" に書き込めませんでした。"));
 }
 
@@ -364,11 +365,11 @@ TEST_F(GetNode, ARunDoesNotStartWhenTheOldResultFileCannotBeDeleted)
     SetAppendOnly(resultFile, false);
     ASSERT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(boxes.Requests[0].Type, mtError);
-    EXPECT_EQ(boxes.Requests[0].Text,
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text,
               SJ("保存ファイル ") + resultFile + SJ(" を削除できませんでした。検索を開始しません。"));
     EXPECT_EQ(server.Accepted(), 0);
     EXPECT_FALSE(form->ClientSocket->Active());
-    EXPECT_EQ(after, "0=" + StoredFound(1) + "\r\n");
+    EXPECT_SAME_TEXT(after, "0=" + StoredFound(1) + "\r\n");
 }
 
 TEST_F(GetNode, TheResultFileMayNotBeTheIndexFile)
@@ -380,10 +381,10 @@ TEST_F(GetNode, TheResultFileMayNotBeTheIndexFile)
     QTest::qWait(200);
     ASSERT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(boxes.Requests[0].Type, mtError);
-    EXPECT_NE(boxes.Requests[0].Text.find(SJ("同じファイル")), std::string::npos);
+    EXPECT_TEXT_CONTAINS(boxes.Requests[0].Text, SJ("同じファイル"));
     EXPECT_EQ(server.Accepted(), 0);
     EXPECT_FALSE(form->ClientSocket->Active());
-    EXPECT_EQ(ReadFile(indexFile), before);
+    EXPECT_SAME_TEXT(ReadFile(indexFile), before);
 }
 
 TEST_F(GetNode, ARunDoesNotStartOnAnIndexThatCouldNotBeReadToItsEnd)
@@ -404,12 +405,12 @@ TEST_F(GetNode, ARunDoesNotStartOnAnIndexThatCouldNotBeReadToItsEnd)
         EXPECT_EQ(boxes.Requests[0].Type, mtError);
         EXPECT_EQ(server.Accepted(), 0);
         EXPECT_FALSE(form->ClientSocket->Active());
-        EXPECT_EQ(ReadFile(resultFile), "0=kept\r\n");   // the old results stay
+        EXPECT_SAME_TEXT(ReadFile(resultFile), "0=kept\r\n");   // the old results stay
         EXPECT_EQ(form->Index().TotalCount(), 0);
         ASSERT_TRUE(DeleteFile(resultFile));
     }
     // The folder read as nothing at all: the box names it.
-    EXPECT_EQ(boxes.Requests[0].Text, SJ("目次ファイル ") + base + "/folder.idx" +
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("目次ファイル ") + base + "/folder.idx" +
                                           SJ(" を最後まで読めませんでした。検索を開始しません。"));
 }
 
@@ -433,9 +434,9 @@ TEST_F(GetNode, AServerThatDropsTheConnectionMidRunStopsTheRun)
     QTest::qWait(300);
     EXPECT_TRUE(boxes.Requests.empty());   // no "完了！！", nothing reconnects
     EXPECT_EQ(server.Accepted(), 1);
-    EXPECT_EQ(ReadFile(resultFile), "0=" + StoredFound(100) + "\r\n");
+    EXPECT_SAME_TEXT(ReadFile(resultFile), "0=" + StoredFound(100) + "\r\n");
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(ReadFile(indexFile), indexBefore);   // the run only reads the index
+    EXPECT_SAME_TEXT(ReadFile(indexFile), indexBefore);   // the run only reads the index
 
     // "開始" again connects anew and starts over from the first entry, with a fresh result file.
     server.SetResponder([](const FakeServer::TRequest& r) -> std::string {
@@ -446,13 +447,13 @@ TEST_F(GetNode, AServerThatDropsTheConnectionMidRunStopsTheRun)
     });
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 5000));
-    EXPECT_EQ(boxes.Requests[0].Text, SJ("完了！！"));
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
     EXPECT_EQ(server.Accepted(), 2);
     std::string fresh;
     for (int i = 0; i < 4; ++i)
         fresh += std::to_string(i) + "=" + StoredFound(200 + i) + "\r\n";
-    EXPECT_EQ(ReadFile(resultFile), fresh);
-    EXPECT_EQ(ReadFile(indexFile), indexBefore);
+    EXPECT_SAME_TEXT(ReadFile(resultFile), fresh);
+    EXPECT_SAME_TEXT(ReadFile(indexFile), indexBefore);
 }
 
 TEST_F(GetNode, ARefusedLoginAsksNothing)
@@ -463,9 +464,9 @@ TEST_F(GetNode, ARefusedLoginAsksNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestTexts().size() == 1; }, 5000));
     QTest::qWait(400);
     EXPECT_EQ(server.RequestTexts().size(), 1u);
-    EXPECT_EQ(Text(form->lbConState), SJ("接続済"));
+    EXPECT_SAME_TEXT(Text(form->lbConState), SJ("接続済"));
     EXPECT_TRUE(boxes.Requests.empty());
-    EXPECT_EQ(ReadFile(resultFile), "<missing>");
+    EXPECT_SAME_TEXT(ReadFile(resultFile), "<missing>");
 }
 
 TEST_F(GetNode, AFailedConnectionShowsTheSocketError)
@@ -491,33 +492,33 @@ TEST_F(GetNode, BoxesAreKeptInTheSettingsFileWithoutThePassword)
     for (const char* key : {"FormGetNode_edIndexFileName=", "FormGetNode_edSaveFileName=", "FormGetNode_edDstIdx=",
                             "FormGetNode_edSearchResult=", "FormGetNode_edMargeSaveFile=", "FormGetNode_edHost=",
                             "FormGetNode_edPort=", "FormGetNode_edAccount="})
-        EXPECT_NE(text.find(key), std::string::npos) << key;
-    EXPECT_NE(text.find("[EditText]"), std::string::npos);
-    EXPECT_NE(text.find("FormGetNode_edDstIdx=" + SJ("定石.idx") + "\r\n"), std::string::npos);
+        EXPECT_TEXT_CONTAINS(text, key) << key;
+    EXPECT_TEXT_CONTAINS(text, "[EditText]");
+    EXPECT_TEXT_CONTAINS(text, "FormGetNode_edDstIdx=" + SJ("定石.idx") + "\r\n");
     EXPECT_EQ(text.find("edPassword"), std::string::npos);
     EXPECT_EQ(text.find("pw;1"), std::string::npos);
 
     TFormGetNode again(nullptr, ini);
-    EXPECT_EQ(again.edIndexFileName->EditText(), indexFile);
-    EXPECT_EQ(again.edSaveFileName->EditText(), resultFile);
-    EXPECT_EQ(again.edDstIdx->EditText(), SJ("定石.idx"));
-    EXPECT_EQ(again.edSearchResult->EditText(), "r.txt");
-    EXPECT_EQ(again.edMargeSaveFile->EditText(), "merged.idx");
-    EXPECT_EQ(again.edHost->EditText(), "joseki.example");
+    EXPECT_SAME_TEXT(again.edIndexFileName->EditText(), indexFile);
+    EXPECT_SAME_TEXT(again.edSaveFileName->EditText(), resultFile);
+    EXPECT_SAME_TEXT(again.edDstIdx->EditText(), SJ("定石.idx"));
+    EXPECT_SAME_TEXT(again.edSearchResult->EditText(), "r.txt");
+    EXPECT_SAME_TEXT(again.edMargeSaveFile->EditText(), "merged.idx");
+    EXPECT_SAME_TEXT(again.edHost->EditText(), "joseki.example");
     EXPECT_EQ(again.edPort->value(), 7000);
-    EXPECT_EQ(again.edAccount->EditText(), "tester");
-    EXPECT_EQ(again.edPassword->EditText(), "");
+    EXPECT_SAME_TEXT(again.edAccount->EditText(), "tester");
+    EXPECT_SAME_TEXT(again.edPassword->EditText(), "");
 }
 
 TEST_F(GetNode, ANewToolStartsWithTheDefaultConnectionAndEmptyBoxes)
 {
     TFormGetNode fresh(nullptr, base + "/none.ini");
     EXPECT_EQ(fresh.objectName(), "FormGetNode");
-    EXPECT_EQ(fresh.edHost->EditText(), "localhost");
+    EXPECT_SAME_TEXT(fresh.edHost->EditText(), "localhost");
     EXPECT_EQ(fresh.edPort->value(), 6969);
-    EXPECT_EQ(fresh.edAccount->EditText(), "");
-    EXPECT_EQ(fresh.edIndexFileName->EditText(), "");
-    EXPECT_EQ(Text(fresh.lbConState), SJ("未接続"));
+    EXPECT_SAME_TEXT(fresh.edAccount->EditText(), "");
+    EXPECT_SAME_TEXT(fresh.edIndexFileName->EditText(), "");
+    EXPECT_SAME_TEXT(Text(fresh.lbConState), SJ("未接続"));
     EXPECT_EQ(Text(fresh.lbCount), "0");
 }
 
@@ -539,13 +540,13 @@ TEST_F(GetNode, FileButtonsFillTheBoxOfTheirTag)
         const std::string chosen = base + "/file" + std::to_string(++n) + ".txt";
         boxes.Answer(mrOk, chosen);
         QTest::mouseClick(c.button, Qt::LeftButton);
-        EXPECT_EQ(c.box->EditText(), chosen) << n;
+        EXPECT_SAME_TEXT(c.box->EditText(), chosen) << n;
         EXPECT_EQ(boxes.Requests.back().Kind, c.kind) << n;
         EXPECT_EQ(boxes.Requests.back().InitialDir, GetAppPath()) << n;
     }
     boxes.Answer(mrCancel);   // cancelled: the box keeps its text
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    EXPECT_EQ(form->edIndexFileName->EditText(), base + "/file1.txt");
+    EXPECT_SAME_TEXT(form->edIndexFileName->EditText(), base + "/file1.txt");
     QPushButton untagged;
     form->SelectFile(&untagged);   // another tag changes nothing and asks nothing
     EXPECT_EQ(boxes.Requests.size(), 6u);
@@ -576,7 +577,7 @@ TEST_F(GetNode, TheMergeKeepsEntriesWithAUsableAnswerAndDropsTheRest)
     ASSERT_EQ(merged.TotalCount(), 2);
     EXPECT_EQ(merged.GetItem(0)->FReply, StoredFound(100));
     EXPECT_EQ(merged.GetItem(0)->FBoardText, "DD,");
-    EXPECT_EQ(merged.GetItem(1)->FReply, FourLines(33));
+    EXPECT_SAME_TEXT(merged.GetItem(1)->FReply, FourLines(33));
     EXPECT_EQ(merged.GetItem(1)->FBoardText, "PD,CC");
     EXPECT_EQ(merged.CategoryCount(), 2);   // categories stay, even when they lose entries
     EXPECT_EQ(merged.CategoryAt(0)->Count(), 1);
@@ -601,9 +602,9 @@ TEST_F(GetNode, TheMergeDropsAnswersThatWouldNotReadBack)
     merged.LoadFromFile(base + "/merged.idx");
     EXPECT_FALSE(merged.LoadIncomplete());
     ASSERT_EQ(merged.CategoryCount(), 2);
-    EXPECT_EQ(merged.Categories().Strings(1), "B");
+    EXPECT_SAME_TEXT(merged.Categories().Strings(1), "B");
     ASSERT_EQ(merged.TotalCount(), 1);
-    EXPECT_EQ(merged.GetItem(0)->FReply, FourLines(103));
+    EXPECT_SAME_TEXT(merged.GetItem(0)->FReply, FourLines(103));
     EXPECT_EQ(merged.GetItem(0)->FBoardText, "PD,CC");
 }
 
@@ -622,11 +623,11 @@ TEST_F(GetNode, TheMergeNeverReadsOneResultLineAsTwo)
     TIndexManager merged;
     merged.LoadFromFile(base + "/merged.idx");
     ASSERT_EQ(merged.TotalCount(), 3);
-    EXPECT_EQ(merged.GetItem(0)->FReply, FourLines(100));
+    EXPECT_SAME_TEXT(merged.GetItem(0)->FReply, FourLines(100));
     EXPECT_EQ(merged.GetItem(0)->FBoardText, "DD,");
-    EXPECT_EQ(merged.GetItem(1)->FReply, FourLines(102));
+    EXPECT_SAME_TEXT(merged.GetItem(1)->FReply, FourLines(102));
     EXPECT_EQ(merged.GetItem(1)->FBoardText, ",");
-    EXPECT_EQ(merged.GetItem(2)->FReply, FourLines(103));
+    EXPECT_SAME_TEXT(merged.GetItem(2)->FReply, FourLines(103));
     EXPECT_EQ(merged.GetItem(2)->FBoardText, "PD,CC");
 }
 
@@ -635,7 +636,7 @@ TEST_F(GetNode, TheMergeWithoutAResultFileStopsWithTheOpenError)
     PressMerge(indexFile, base + "/missing.txt", base + "/merged.idx");
     ASSERT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
-    EXPECT_EQ(boxes.Requests[0].Text, SJ("ファイル ") + base + "/missing.txt" + SJ(" は開けません"));
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("ファイル ") + base + "/missing.txt" + SJ(" は開けません"));
     EXPECT_FALSE(FileExists(base + "/merged.idx"));
 }
 
@@ -647,7 +648,7 @@ TEST_F(GetNode, AMergeIntoAFolderSaysTheFileCannotBeMade)
     PressMerge(indexFile, base + "/results.txt", folder);
     ASSERT_EQ(boxes.Requests.size(), 1u);
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
-    EXPECT_EQ(boxes.Requests[0].Text, SJ("ファイル ") + folder + SJ(" を作成できません"));
+    EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("ファイル ") + folder + SJ(" を作成できません"));
     // Nothing is left behind.
     EXPECT_EQ(QDir(QString::fromStdString(base)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"results.txt", "x.idx"}));
@@ -662,13 +663,13 @@ TEST_F(GetNode, TheRewriteWritesAPlainCopyAndScramblesTheFile)
     ASSERT_FALSE(plain.empty());
     EXPECT_EQ(plain[0], '[');
     EXPECT_NE(scrambled[0], '[');
-    EXPECT_NE(plain.find("\r\nBoard=PD,CC\r\n"), std::string::npos);   // every entry's board-state string
+    EXPECT_TEXT_CONTAINS(plain, "\r\nBoard=PD,CC\r\n");   // every entry's board-state string
     // The scrambled file reads back as the same index.
     TIndexManager back;
     back.LoadFromFile(indexFile);
     ASSERT_EQ(back.TotalCount(), 4);
     back.SaveToFile(base + "/again.idx", false);
-    EXPECT_EQ(ReadFile(base + "/again.idx"), plain);
+    EXPECT_SAME_TEXT(ReadFile(base + "/again.idx"), plain);
 }
 
 TEST_F(GetNode, MergeAndRewriteNeverWriteAnIndexThatLoadedOnlyInPart)
@@ -682,7 +683,7 @@ TEST_F(GetNode, MergeAndRewriteNeverWriteAnIndexThatLoadedOnlyInPart)
     form->edIndexFileName->SetEditText(broken);
     QTest::mouseClick(form->Button8, Qt::LeftButton);
     EXPECT_EQ(boxes.Requests.size(), 2u);
-    EXPECT_EQ(ReadFile(broken), before);
+    EXPECT_SAME_TEXT(ReadFile(broken), before);
     EXPECT_FALSE(FileExists(broken + ".dec"));
 
     // A file that is there but holds no index at all.
@@ -693,7 +694,7 @@ TEST_F(GetNode, MergeAndRewriteNeverWriteAnIndexThatLoadedOnlyInPart)
     QTest::mouseClick(form->Button8, Qt::LeftButton);
     ASSERT_EQ(boxes.Requests.size(), 3u);
     EXPECT_EQ(boxes.Requests[2].Type, mtError);
-    EXPECT_EQ(ReadFile(garbage), garbageBefore);
+    EXPECT_SAME_TEXT(ReadFile(garbage), garbageBefore);
     EXPECT_FALSE(FileExists(garbage + ".dec"));
 }
 
@@ -733,13 +734,13 @@ TEST_F(GetNode, TheMergeAndTheRewriteLeaveReadOnlyFilesAsTheyWere)
         QTest::mouseClick(form->Button8, Qt::LeftButton);
         return BoxLines(boxes.Requests);
     });
-    EXPECT_EQ(shown, "error box: " + SJ("ファイル ") + merged + SJ(" を作成できません") + "\n" +
+    EXPECT_SAME_TEXT(shown, "error box: " + SJ("ファイル ") + merged + SJ(" を作成できません") + "\n" +
                          "error box: " + SJ("ファイル ") + readOnlyIndex + SJ(" を作成できません") + "\n");
     EXPECT_EQ(FileStateOf(merged), mergedBefore);
     EXPECT_EQ(FileStateOf(readOnlyIndex), indexBefore);
     EXPECT_EQ(indexBefore.Mode, 0444u);
     // The plain copy, a new file written before the scrambled one, is there.
-    EXPECT_EQ(ReadFile(readOnlyIndex + ".dec").substr(0, 3), "[A]");
+    EXPECT_SAME_TEXT(ReadFile(readOnlyIndex + ".dec").substr(0, 3), "[A]");
 }
 
 // A read-only result file is one the run cannot delete, so the run does not start and the file stays.
@@ -755,7 +756,7 @@ TEST_F(GetNode, ARunDoesNotStartWhenTheOldResultFileIsReadOnly)
         QTest::mouseClick(form->Button2, Qt::LeftButton);
         return BoxLines(boxes.Requests) + (form->ClientSocket->Active() ? "connecting" : "not connecting");
     });
-    EXPECT_EQ(shown, "error message: " + SJ("保存ファイル ") + resultFile +
+    EXPECT_SAME_TEXT(shown, "error message: " + SJ("保存ファイル ") + resultFile +
                          SJ(" を削除できませんでした。検索を開始しません。") + "\nnot connecting");
     EXPECT_EQ(FileStateOf(resultFile), before);
 }

@@ -471,8 +471,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mkskin: cannot create %s\n", qPrintable(dir.filePath("Stones")));
         return 1;
     }
-    // A debug overlay switch must never come with the skin.
-    dir.remove("ShowDebug.BMP");
+    // A debug overlay switch must never come with the skin. The boards find it in any letter case
+    // ("ShowDebug.BMP" for one board, "ShowDebug.bmp" for the other), so every such name goes.
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.compare(QLatin1String("ShowDebug.BMP"), Qt::CaseInsensitive) == 0)
+            dir.remove(name);
 
     bool ok = WriteConfig(dir.filePath("Board.cfg"));
     ok = Save(MakePalette(), dir.filePath("Pal.BMP")) && ok;
