@@ -116,7 +116,7 @@ inline std::string NormalisedRegion(std::string_view line)
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = line.find(',', start);
-        std::string_view part = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view part = line.substr(start, end == std::string_view::npos ? end : end - start);
         while (!part.empty() && IsBlank(part.front()))
             part.remove_prefix(1);
         while (!part.empty() && IsBlank(part.back()))
@@ -202,7 +202,8 @@ inline bool Gather(const File& file, std::vector<Category>& out)
                 return false;
             continue;
         }
-        auto found = std::find_if(out.begin(), out.end(), [&](const Category& c) { return Fold(c.name) == Fold(s.name); });
+        auto found =
+            std::find_if(out.begin(), out.end(), [&](const Category& c) { return Fold(c.name) == Fold(s.name); });
         if (found == out.end()) {
             out.push_back({s.name, {}});
             found = out.end() - 1;

@@ -37,10 +37,12 @@ bool ReadPlainDigits(std::string_view s, int& value)
 }
 
 // The region line in the writer's own form "%d,%d,%d,%d"; false for anything else, which then goes
-// through StrToRect with all its leniency.
-bool ReadPlainRect(std::string_view s, TRect& r)
+// through StrToRect with all its leniency. AsWritten tells whether the writer writes the four numbers
+// back as they stand: no leading zero, no "-0".
+bool ReadPlainRect(std::string_view s, TRect& r, bool& AsWritten)
 {
     int v[4];
+    AsWritten = true;
     for (int k = 0; k < 4; ++k) {
         std::size_t end = k < 3 ? s.find(',') : s.size();
         if (end == std::string_view::npos)
@@ -51,6 +53,8 @@ bool ReadPlainRect(std::string_view s, TRect& r)
             f.remove_prefix(1);
         if (!ReadPlainDigits(f, v[k]))
             return false;
+        if ((f.size() > 1 && f[0] == '0') || (negative && v[k] == 0))
+            AsWritten = false;
         if (negative)
             v[k] = -v[k];
         s.remove_prefix(k < 3 ? end + 1 : end);
@@ -94,8 +98,8 @@ bool RegionLineComesBack(std::string_view line, const TRect& region)
     bare.reserve(line.size());
     std::size_t start = 0;
     for (;;) {
-        std::size_t end = line.find(',', start);
-        std::string_view field = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::size_t end = line.find(',', start);
+        std::string_view field = line.substr(start, end == std::string_view::npos ? end : end - start);
         while (!field.empty() && IsBlank(field.front()))
             field.remove_prefix(1);
         while (!field.empty() && IsBlank(field.back()))
@@ -132,7 +136,7 @@ bool MoveLineComesBack(const std::string_view (&fields)[4], const std::string& w
 // A line of blanks and control characters only, as the readers trim them: it holds nothing.
 bool IsBlankLine(std::string_view line)
 {
-    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    return std::all_of(line.begin(), line.end(), IsBlank);
 }
 
 bool PointIsKept(const TMoveInfo& info)
@@ -212,7 +216,8 @@ TIndexMoveLine ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
 
     TMoveInfo info;
     int moveNo = 0, nodeId = 0;
-    if (point.size() >= 2 && ReadPlainDigits(number, moveNo) && ReadPlainDigits(node, nodeId)) {
+    const bool plain = point.size() >= 2 && ReadPlainDigits(number, moveNo) && ReadPlainDigits(node, nodeId);
+    if (plain) {
         // The writer's own form: read directly, exactly as the move-line reader does.
         info.X = LetterToCoord(point[0]);
         info.Y = LetterToCoord(point[1]);
@@ -231,8 +236,17 @@ TIndexMoveLine ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
         return TIndexMoveLine::OffTheBoard;
     if (info.MoveNo > MaxIndexMoveNo)
         return TIndexMoveLine::BeyondLimit;
-    const std::string written = MoveInfoToLine(info);
-    const bool same = written == Line || MoveLineComesBack(fields, written);
+    bool same;
+    if (plain) {
+        // Without building the writer's line (a file holds many of these): the letters of a point on the
+        // board or of the pass come back as they are, so the line comes back when its point has two
+        // letters, its colour is the code of its colour (or "MK1") and neither number has a leading zero.
+        const std::string_view code = std::string_view("MKB1W1B2W2").substr(2 * static_cast<std::size_t>(info.Color), 2);
+        same = point.size() == 2 && (color == code || (info.Color == 0 && color == "MK1")) &&
+               (number.size() == 1 || number[0] != '0') && (node.size() == 1 || node[0] != '0');
+    } else {
+        same = MoveLineComesBack(fields, MoveInfoToLine(info));
+    }
     Info = std::move(info);
     return same ? TIndexMoveLine::Move : TIndexMoveLine::Rewritten;
 }
@@ -270,12 +284,14 @@ bool TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
 
     TRect region;
     std::string_view regionLine = Lines[next++];
-    if (!ReadPlainRect(regionLine, region))
+    bool whole = false;
+    if (!ReadPlainRect(regionLine, region, whole)) {
         region = StrToRect(std::string(regionLine));
-    // A line that is not four numbers (move lines right after the header, a broken header such as
-    // "[ゾル]", "9,1,19", "+9,1,19,11") is read as a region all the same, but the save would write
-    // another line in its place.
-    bool whole = RegionLineComesBack(regionLine, region);
+        // A line that is not four numbers (move lines right after the header, a broken header such as
+        // "[ゾル]", "9,1,19", "+9,1,19,11") is read as a region all the same, but the save would write
+        // another line in its place.
+        whole = RegionLineComesBack(regionLine, region);
+    }
 
     if (next >= Lines.size())
         RaiseMissingLine();
@@ -315,7 +331,8 @@ bool TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
             whole = false;   // held, but a save would write a field of it otherwise
         // The writer writes one line per number: a second line of a number the entry holds is left out,
         // so the first stays.
-        if (info.MoveNo >= 1 && info.MoveNo <= item->FMoves.FLastMoveno && item->FMoves.GetMove(info.MoveNo).X != 0) {
+        const TMoveList& held = item->FMoves;
+        if (info.MoveNo >= 1 && info.MoveNo <= held.FLastMoveno && held.GetMove(info.MoveNo).X != 0) {
             whole = false;
             continue;
         }

@@ -101,7 +101,8 @@ TEST_F(IndexHostileFile, AFileASaveWouldNotGiveBackIsToldOfAndLeftAsItWas)
     };
     const Case cases[] = {
         {"two moves numbered 1", {"9,1,19,11", answer, "Board=PD,", "PD,B1,1,0", "QC,W1,1,0"}},
-        {"three moves numbered 2", {"9,1,19,11", "", "Board=PD,QC", "PD,B1,1,0", "QC,W1,2,0", "RD,B1,2,0", "QD,W1,2,0"}},
+        {"three moves numbered 2",
+         {"9,1,19,11", "", "Board=PD,QC", "PD,B1,1,0", "QC,W1,2,0", "RD,B1,2,0", "QD,W1,2,0"}},
         {"move lines right after the header", {"PD,B1,1,0", "QC,W1,2,0"}},
         {"a region of three numbers", {"9,1,19", answer, "Board=PD,", "PD,B1,1,0"}},
         {"a node id too large", {"9,1,19,11", answer, "Board=PD,QC", "PD,B1,1,0", "QC,W1,2,99999999999"}},
@@ -135,7 +136,8 @@ TEST_F(IndexHostileFile, AFileASaveWouldNotGiveBackIsToldOfAndLeftAsItWas)
 // writer's form.
 TEST_F(IndexHostileFile, AFileThatDiffersOnlyInWhatASaveNormalisesIsWritten)
 {
-    WriteFileAtomicNative(work, Crlf({"[A]", " 9, 1,19 ,11", "", "Board=", "QF,MK,\"A\",0", "YA,MK1,1,0", "QC,W1,2,0"}));
+    WriteFileAtomicNative(work,
+                          Crlf({"[A]", " 9, 1,19 ,11", "", "Board=", "QF,MK,\"A\",0", "YA,MK1,1,0", "QC,W1,2,0"}));
     EXPECT_TRUE(Start().empty());
     AddEditDeleteAndEnd();
     if (HasFatalFailure())
