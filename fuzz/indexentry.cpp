@@ -1,7 +1,8 @@
 // Entry sections of the index file, one at a time: the section reader cuts any list of lines as its rule
 // says, and an entry reads from any lines: a section cut short after its region line (or after that and
 // a stored answer) raises the list error, anything else gives one entry with the region, stored answer,
-// "Board=" text and moves its lines say, and the lines it recognised leave the list. The entry written
+// "Board=" text and moves its lines say (the first of two lines of one move number), and the lines it
+// recognised leave the list. The entry written
 // again reads back the same.
 #include "fuzz/FuzzSupport.h"
 
@@ -89,11 +90,15 @@ void CheckEntry(const std::vector<std::string>& lines)
     for (int i = 0; i < list.Count(); ++i)
         FUZZ_CHECK(list[i] == lines[firstMove + static_cast<std::size_t>(i)]);
 
-    // The moves: every line the index keeps as a move, stored under its own number.
+    // The moves: every line the index holds as a move, stored under its own number, but for a second
+    // line of a number already held.
     TMoveList expected;
     for (std::size_t i = firstMove; i < lines.size(); ++i) {
         TMoveInfo info;
-        if (ReadIndexMoveLine(lines[i], info) == TIndexMoveLine::Move)
+        const TIndexMoveLine kind = ReadIndexMoveLine(lines[i], info);
+        if (kind != TIndexMoveLine::Move && kind != TIndexMoveLine::Rewritten)
+            continue;
+        if (info.MoveNo == 0 || expected.GetMove(info.MoveNo).X == 0)
             expected.SetMove(-1, info);
     }
     FUZZ_CHECK(Chain(item->FMoves) == Chain(expected));

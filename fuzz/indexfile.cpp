@@ -1,12 +1,13 @@
 // The index file. Any file loads without a crash (a section cut short raises, and the load is then
-// marked incomplete); a load that did not raise is whole exactly when it gave a category and every line
-// of the file is accounted for (blank, a header of a name, a region, stored answer or "Board=" line, or a
-// move line the index keeps), so a whole load never drops a line that a save would not write again;
-// whatever was loaded saves, and a saved file always loads back whole, with the same categories,
-// entries, regions, stored answers and moves (a missing move number comes back as the writer's gap
-// record); from then on load and save are a fixed point; and a scrambled save loads the same as the
-// plain one.
+// marked incomplete). A load that did not raise is incomplete exactly when its save does not give back
+// every line of the file, apart from the normalisations a save makes, or a non-empty file holds no
+// category: the harness decides that by its own comparison of the file's lines with the saved lines
+// (IndexOracle.h), never by asking the reader. Whatever was loaded saves, and a saved file always loads
+// back whole, with the same categories, entries, regions, stored answers and moves (a missing move
+// number comes back as the writer's gap record); from then on load and save are a fixed point; and a
+// scrambled save loads the same as the plain one.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/IndexOracle.h"
 
 #include "common/ArgEx.h"
 #include "common/TextUtils.h"
@@ -81,57 +82,6 @@ void CheckLoadedBack(const TIndexManager& a, const TIndexManager& b)
     }
 }
 
-bool Blank(std::string_view line)
-{
-    for (char c : line)
-        if (static_cast<unsigned char>(c) > ' ')
-            return false;
-    return true;
-}
-
-// Whether every line of a file's text is accounted for: blank; a header whose name (up to its first
-// ":") is not empty, and the region line, stored answer and "Board=" line of its entry where the entry
-// has them; or, after those, a move line the index keeps, a blank line or a "Board=" line (which an
-// entry without a stored answer holds there). A region line that begins with "[" is a broken header.
-bool EveryLineAccountedFor(std::string text)
-{
-    if (!text.empty() && text[0] != '[')
-        DecodeText(text);
-    const std::vector<std::string_view> lines = SplitLines(text);
-    std::size_t i = 0;
-    std::string_view name;
-    for (; i < lines.size() && !IsSectionLine(lines[i], name); ++i)
-        if (!Blank(lines[i]))
-            return false;
-    while (i < lines.size()) {
-        IsSectionLine(lines[i], name);
-        std::size_t end = i + 1;
-        std::string_view other;
-        while (end < lines.size() && !IsSectionLine(lines[end], other))
-            ++end;
-        std::size_t k = i + 1;
-        if (name.substr(0, name.find(':')).empty()) {
-            for (; k < end; ++k)
-                if (!Blank(lines[k]))
-                    return false;
-        } else if (k < end) {
-            if (!lines[k].empty() && lines[k][0] == '[')
-                return false;
-            ++k;
-            if (k < end && lines[k].find('+') != std::string_view::npos && lines[k].find('-') != std::string_view::npos)
-                ++k;
-            for (; k < end; ++k) {
-                TMoveInfo info;
-                if (ReadIndexMoveLine(lines[k], info) != TIndexMoveLine::Move && !Blank(lines[k]) &&
-                    lines[k].substr(0, 6) != "Board=")
-                    return false;
-            }
-        }
-        i = end;
-    }
-    return true;
-}
-
 void Save(const TIndexManager& index, const std::string& path, bool scramble)
 {
     try {
@@ -152,18 +102,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(input, std::string(reinterpret_cast<const char*>(data), size));
 
     TIndexManager loaded;
+    bool raised = false;
     try {
         loaded.LoadFromFile(input);
-        const std::string text(reinterpret_cast<const char*>(data), size);
-        FUZZ_CHECK(loaded.LoadIncomplete() == (size != 0 && (loaded.CategoryCount() == 0 || !EveryLineAccountedFor(text))));
     } catch (const EListError&) {
         // A section cut short: what was read before it stays, and the load says it is incomplete.
+        raised = true;
         FUZZ_CHECK(loaded.LoadIncomplete());
     }
     if (size == 0)
         FUZZ_CHECK(!loaded.LoadIncomplete() && loaded.CategoryCount() == 0);
 
     Save(loaded, plain, false);
+    const std::string first = ReadBack(plain);
+    if (!raised) {
+        const std::string text(reinterpret_cast<const char*>(data), size);
+        bool noCategory = false;
+        const bool comesBack = indexoracle::EveryLineComesBack(text, first, noCategory);
+        const bool incomplete = size != 0 && (noCategory || !comesBack);
+        if (loaded.LoadIncomplete() != incomplete) {
+            std::fprintf(stderr, "the load says %s, but the save %s every line%s\nsaved: %s\n",
+                         loaded.LoadIncomplete() ? "incomplete" : "whole", comesBack ? "gives back" : "does not give back",
+                         noCategory ? " (and the file holds no category)" : "", kovfuzz::Shown(first).c_str());
+            FUZZ_CHECK(loaded.LoadIncomplete() == incomplete);
+        }
+    }
     TIndexManager round1;
     round1.LoadFromFile(plain);
     CheckLoadedBack(loaded, round1);
@@ -173,6 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a colour-0 pass and is written as such from then on.)
     Save(round1, again, false);
     const std::string second = ReadBack(again);
+    // The writer's own file comes back whole by the harness's account too.
+    bool noCategory = false;
+    FUZZ_CHECK(indexoracle::EveryLineComesBack(first, second, noCategory));
     TIndexManager round2;
     round2.LoadFromFile(again);
     CheckLoadedBack(round1, round2);

@@ -1,9 +1,12 @@
 // The move line, both ways. The index reader tells a line of four fields it cannot hold from a line that
-// is no move line. Whatever line the index reader keeps as a move, the writer writes it so that
-// it reads back as the same record; and a record the index can hold is written so that it reads back as
-// itself (a labelled entry as a set-up entry with its label), unless its label holds a comma or ends in
-// a cut double-byte character, which no move line can carry.
+// is no move line, and of the lines it holds, one the writer gives back (apart from the normalisations,
+// by the harnesses' own comparison in IndexOracle.h) from one the writer would write otherwise.
+// Whatever line the index reader holds as a move, the writer writes it so that it reads back as the
+// same record; and a record the index can hold is written so that it reads back as itself (a labelled
+// entry as a set-up entry with its label), unless its label holds a comma or ends in a cut double-byte
+// character, which no move line can carry.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/IndexOracle.h"
 
 #include "board/model/movelist.h"
 #include "common/ArgEx.h"
@@ -25,13 +28,17 @@ void CheckLine(const std::string& line)
     // Only a line that is not of four fields is no move line at all; one of four fields that the index
     // does not keep is one it cannot hold, which leaves a load incomplete.
     FUZZ_CHECK((kind == TIndexMoveLine::NotAMove) == (CountArgs(line, ",,") != 4));
-    if (kind != TIndexMoveLine::Move)
+    if (kind != TIndexMoveLine::Move && kind != TIndexMoveLine::Rewritten)
         return;
     // The index reads a line as the move-line reader does.
     FUZZ_CHECK(kept == read);
     FUZZ_CHECK(kept.MoveNo >= 0 && kept.MoveNo <= MaxIndexMoveNo);
-    // What it kept, written and read again, is the same record.
     const std::string written = MoveInfoToLine(kept);
+    if ((kind == TIndexMoveLine::Move) != indexoracle::SameMoveLine(line, written)) {
+        std::fprintf(stderr, "%s is written %s\n", kovfuzz::Shown(line).c_str(), kovfuzz::Shown(written).c_str());
+        FUZZ_CHECK((kind == TIndexMoveLine::Move) == indexoracle::SameMoveLine(line, written));
+    }
+    // What it kept, written and read again, is the same record.
     TMoveInfo again;
     FUZZ_CHECK(ReadIndexMoveLine(written, again) == TIndexMoveLine::Move);
     FUZZ_CHECK(again == kept);

@@ -37,10 +37,12 @@ bool ReadPlainDigits(std::string_view s, int& value)
 }
 
 // The region line in the writer's own form "%d,%d,%d,%d"; false for anything else, which then goes
-// through StrToRect with all its leniency.
-bool ReadPlainRect(std::string_view s, TRect& r)
+// through StrToRect with all its leniency. AsWritten tells whether the writer writes the four numbers
+// back as they stand: no leading zero, no "-0".
+bool ReadPlainRect(std::string_view s, TRect& r, bool& AsWritten)
 {
     int v[4];
+    AsWritten = true;
     for (int k = 0; k < 4; ++k) {
         std::size_t end = k < 3 ? s.find(',') : s.size();
         if (end == std::string_view::npos)
@@ -51,6 +53,8 @@ bool ReadPlainRect(std::string_view s, TRect& r)
             f.remove_prefix(1);
         if (!ReadPlainDigits(f, v[k]))
             return false;
+        if ((f.size() > 1 && f[0] == '0') || (negative && v[k] == 0))
+            AsWritten = false;
         if (negative)
             v[k] = -v[k];
         s.remove_prefix(k < 3 ? end + 1 : end);
@@ -59,10 +63,80 @@ bool ReadPlainRect(std::string_view s, TRect& r)
     return true;
 }
 
+// The line cut at its commas, as the field splitter cuts it (a comma that is the second byte of a
+// double-byte character does not cut); false unless it has exactly four fields.
+bool SplitFourFields(std::string_view line, std::string_view (&fields)[4])
+{
+    std::size_t start = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line[i] == ',') {
+            if (count == 3)
+                return false;
+            fields[count++] = line.substr(start, i - start);
+            start = ++i;
+        } else {
+            i += CharLength(line, i);
+        }
+    }
+    if (count != 3)
+        return false;
+    fields[3] = line.substr(start);
+    return true;
+}
+
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+// Whether the region line comes back as the writer writes the region read from it: the same four
+// numbers, with nothing but blanks around them that the save leaves out.
+bool RegionLineComesBack(std::string_view line, const TRect& region)
+{
+    std::string bare;
+    bare.reserve(line.size());
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = line.find(',', start);
+        std::string_view field = line.substr(start, end == std::string_view::npos ? end : end - start);
+        while (!field.empty() && IsBlank(field.front()))
+            field.remove_prefix(1);
+        while (!field.empty() && IsBlank(field.back()))
+            field.remove_suffix(1);
+        bare.append(field);
+        if (end == std::string_view::npos)
+            break;
+        bare += ',';
+        start = end + 1;
+    }
+    return bare == RectToStr(region);
+}
+
+// A label field without the quotation marks around it, when it has them.
+std::string_view Unquoted(std::string_view field)
+{
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+        return field.substr(1, field.size() - 2);
+    return field;
+}
+
+// Whether the writer's line Written gives back the file's line Fields, field by field, apart from what
+// a save normalises: the colour field "MK1" of the writer's gap line is written "MK", and a label is
+// written between quotation marks exactly when the reader needs them.
+bool MoveLineComesBack(const std::string_view (&fields)[4], const std::string& written)
+{
+    std::string_view w[4];
+    if (!SplitFourFields(written, w))
+        return false;
+    return fields[0] == w[0] && (fields[1] == w[1] || (fields[1] == "MK1" && w[1] == "MK")) &&
+           Unquoted(fields[2]) == Unquoted(w[2]) && fields[3] == w[3];
+}
+
 // A line of blanks and control characters only, as the readers trim them: it holds nothing.
 bool IsBlankLine(std::string_view line)
 {
-    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    return std::all_of(line.begin(), line.end(), IsBlank);
 }
 
 bool PointIsKept(const TMoveInfo& info)
@@ -135,28 +209,15 @@ std::string FoldCategoryName(std::string_view Name)
 TIndexMoveLine ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
 {
     // Exactly four fields split at commas on character boundaries, as the field splitter counts them.
-    std::size_t comma[3];
-    int commas = 0;
-    for (std::size_t i = 0; i < Line.size();) {
-        if (Line[i] == ',') {
-            if (commas == 3)
-                return TIndexMoveLine::NotAMove;
-            comma[commas++] = i;
-            ++i;
-        } else {
-            i += CharLength(Line, i);
-        }
-    }
-    if (commas != 3)
+    std::string_view fields[4];
+    if (!SplitFourFields(Line, fields))
         return TIndexMoveLine::NotAMove;
-    std::string_view point = Line.substr(0, comma[0]);
-    std::string_view color = Line.substr(comma[0] + 1, comma[1] - comma[0] - 1);
-    std::string_view number = Line.substr(comma[1] + 1, comma[2] - comma[1] - 1);
-    std::string_view node = Line.substr(comma[2] + 1);
+    const std::string_view point = fields[0], color = fields[1], number = fields[2], node = fields[3];
 
     TMoveInfo info;
     int moveNo = 0, nodeId = 0;
-    if (point.size() >= 2 && ReadPlainDigits(number, moveNo) && ReadPlainDigits(node, nodeId)) {
+    const bool plain = point.size() >= 2 && ReadPlainDigits(number, moveNo) && ReadPlainDigits(node, nodeId);
+    if (plain) {
         // The writer's own form: read directly, exactly as the move-line reader does.
         info.X = LetterToCoord(point[0]);
         info.Y = LetterToCoord(point[1]);
@@ -175,8 +236,19 @@ TIndexMoveLine ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
         return TIndexMoveLine::OffTheBoard;
     if (info.MoveNo > MaxIndexMoveNo)
         return TIndexMoveLine::BeyondLimit;
+    bool same;
+    if (plain) {
+        // Without building the writer's line (a file holds many of these): the letters of a point on the
+        // board or of the pass come back as they are, so the line comes back when its point has two
+        // letters, its colour is the code of its colour (or "MK1") and neither number has a leading zero.
+        const std::string_view code = std::string_view("MKB1W1B2W2").substr(2 * static_cast<std::size_t>(info.Color), 2);
+        same = point.size() == 2 && (color == code || (info.Color == 0 && color == "MK1")) &&
+               (number.size() == 1 || number[0] != '0') && (node.size() == 1 || node[0] != '0');
+    } else {
+        same = MoveLineComesBack(fields, MoveInfoToLine(info));
+    }
     Info = std::move(info);
-    return TIndexMoveLine::Move;
+    return same ? TIndexMoveLine::Move : TIndexMoveLine::Rewritten;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -212,11 +284,14 @@ bool TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
 
     TRect region;
     std::string_view regionLine = Lines[next++];
-    if (!ReadPlainRect(regionLine, region))
+    bool whole = false;
+    if (!ReadPlainRect(regionLine, region, whole)) {
         region = StrToRect(std::string(regionLine));
-    // A line that begins with "[" but is no header (its first "]" byte is not its last, as in "[ゾル]")
-    // gives a region of zeros here: what it held would not be written again.
-    bool whole = regionLine.empty() || regionLine[0] != '[';
+        // A line that is not four numbers (move lines right after the header, a broken header such as
+        // "[ゾル]", "9,1,19", "+9,1,19,11") is read as a region all the same, but the save would write
+        // another line in its place.
+        whole = RegionLineComesBack(regionLine, region);
+    }
 
     if (next >= Lines.size())
         RaiseMissingLine();
@@ -247,10 +322,21 @@ bool TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
         // here; neither holds anything the writer does not write again (and neither is a move line).
         if (IsBlankLine(line) || line.substr(0, 6) == "Board=")
             continue;
-        if (ReadIndexMoveLine(line, info) == TIndexMoveLine::Move)
-            item->FMoves.SetMove(-1, info);
-        else
-            whole = false;   // a line a save would not write again
+        const TIndexMoveLine kind = ReadIndexMoveLine(line, info);
+        if (kind != TIndexMoveLine::Move && kind != TIndexMoveLine::Rewritten) {
+            whole = false;   // a line the index cannot hold: left out
+            continue;
+        }
+        if (kind == TIndexMoveLine::Rewritten)
+            whole = false;   // held, but a save would write a field of it otherwise
+        // The writer writes one line per number: a second line of a number the entry holds is left out,
+        // so the first stays.
+        const TMoveList& held = item->FMoves;
+        if (info.MoveNo >= 1 && info.MoveNo <= held.FLastMoveno && held.GetMove(info.MoveNo).X != 0) {
+            whole = false;
+            continue;
+        }
+        item->FMoves.SetMove(-1, info);
     }
     FItems.push_back(std::move(item));
     return whole;

@@ -133,22 +133,27 @@ public:
     // unchanged.
     void SaveToFile(const std::string& FileName, bool Scramble) const;
 
-    // True after a load that did not take in the whole file, so that a save would not write back what it
-    // held:
+    // True after a load that did not take in the whole file: one whose save would not give back every
+    // line of the file, apart from what a save normalises (line ends; blank lines; "Board=" lines,
+    // written anew; the rest of a header after its first ":"; the case of a category name, written as
+    // first met, and entries of one category gathered in file order; a bare header of a category or of
+    // an empty name; blanks around the region's numbers; move lines in the order of their numbers,
+    // set-up lines first, and the gap line for each missing number; the colour field "MK1" written "MK";
+    // the quotation marks around a label, written exactly when the reader needs them). So:
     //   - the load stopped on an error (a section cut short after its region line or stored answer);
     //   - the file existed but could not be read (a folder, no permission, an I/O error);
     //   - a non-empty file gave no category;
+    //   - a region line is not four numbers with at most blanks around them (move lines right after
+    //     the header, "9,1,19", "+9,1,19,11", "[ゾル]", a blank line): it is read as a region all the
+    //     same;
     //   - an entry's line was left out: a move numbered above MaxIndexMoveNo, a line of four fields
     //     whose point is neither on the board nor the pass point ("ZZ,W1,2,0", "pd,B1,4,0",
-    //     "Q,W1,7,0"), or any other line that is not a move line, except blank lines and "Board="
-    //     lines (the writer's entry without a stored answer has both among its move lines, and the
-    //     writer writes them again);
-    //   - a line that begins with "[" is not a header (its first "]" byte is not its last, as in
-    //     "[ゾル]") and is not the stored answer: it is read as a region or left out;
+    //     "Q,W1,7,0"), a second line of a move number the entry holds (the first stays), or any other
+    //     line that is not a move line, except blank lines and "Board=" lines;
+    //   - a move line is held, but the writer would write a field of it otherwise (TIndexMoveLine::
+    //     Rewritten: "QCX,W1,2,0", "QC,W1,+2,0", "QC,W1,2,42abc");
     //   - a line that is not blank stands before the first header, or in the section of a header
     //     whose name is empty ("[]", "[:x]").
-    // The rest of a header after its first ":" is not kept either, but the file format gives it no
-    // meaning ("[name:anything]" is the category "name"), so it does not count.
     // What is in memory then is not the file's content, so callers must not save it over the file it
     // came from. Reset by Clear and by every load of an existing file; a load of a missing file leaves
     // it as it was.
@@ -198,13 +203,19 @@ std::string FinalBoardState(const TMoveList& Moves);
 std::string FoldCategoryName(std::string_view Name);
 
 enum class TIndexMoveLine {
-    Move,          // Info holds the record
+    Move,          // Info holds the record, and the writer writes it as the line it came from (apart
+                   // from the colour field "MK1" written "MK" and the quotation marks around a label)
+    Rewritten,     // Info holds the record, but the writer would write a field of it otherwise: a point
+                   // of three letters, a colour other than the five codes, a move number with a sign, a
+                   // blank or a leading zero, a node id that is no plain number or too large ("42abc",
+                   // "99999999999"), an empty label
     NotAMove,      // a line that is not of four fields
     OffTheBoard,   // a line of four fields whose point is neither on the board nor the pass point (a
                    // letter past "S", a lower-case letter, one letter or none): the index cannot hold it
     BeyondLimit,   // a move line numbered above MaxIndexMoveNo
 };
-// Reads one line of an entry section as the index keeps it: Move with the record (as LineToMoveInfo
-// reads it) when the line is a move line at a point on the board, at the pass point or in the writer's
-// gap form, numbered at most MaxIndexMoveNo. Only Move lines are kept.
+// Reads one line of an entry section as the index keeps it: Move or Rewritten with the record (as
+// LineToMoveInfo reads it) when the line is a move line at a point on the board, at the pass point or in
+// the writer's gap form, numbered at most MaxIndexMoveNo. Only those lines are kept; a Rewritten one
+// leaves the load incomplete.
 TIndexMoveLine ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info);

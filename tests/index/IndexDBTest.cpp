@@ -387,6 +387,19 @@ TEST_F(IndexFile, LinesTheIndexHoldsLoadWholeAndSaveAsBefore)
         {"a bare header", head + "DD,B1,1,0\r\n[B]\r\n", ""},
         {"a bare header of an empty name", head + "DD,B1,1,0\r\n[]\r\n\r\n", head + "DD,B1,1,0\r\n"},
         {"a header's \":\" suffix", "[A:3]\r\n" + head.substr(5) + "DD,B1,1,0\r\n", head + "DD,B1,1,0\r\n"},
+        {"blanks around the region's numbers", Crlf({"[A]", " 9 ,\t1, 19 ,11\t", Answer, "Board=DD,", "DD,B1,1,0"}),
+         head + "DD,B1,1,0\r\n"},
+        {"the largest and smallest region numbers",
+         Crlf({"[A]", "2147483647,-2147483648,0,-1", Answer, "Board=DD,", "DD,B1,1,0"}), ""},
+        {"\"MK1\" in a move line, quotes around a label that needs none",
+         head + Crlf({"FF,MK,\"A\",0", "DD,B1,1,0", "EE,MK1,2,0"}), head + Crlf({"FF,MK,A,0", "DD,B1,1,0", "EE,MK,2,0"})},
+        {"labels that keep their quotes", head + Crlf({"FF,MK,\"12\",0", "GG,MK,\"\"x\",0", "DD,B1,1,0"}), ""},
+        {"negative numbers as labels and node ids", head + Crlf({"FF,MK,-5,-7", "DD,B1,1,-2147483648"}), ""},
+        {"one set-up stone twice", Crlf({"[A]", "9,1,19,11", Answer, "Board=DD,FF", "FF,W1,0,0", "FF,W1,0,0", "DD,B1,1,0"}),
+         ""},
+        {"move lines out of order, a set-up line last",
+         Crlf({"[A]", "9,1,19,11", Answer, "Board=DD,EEFF", "EE,W1,2,0", "DD,B1,1,0", "FF,W1,0,0"}),
+         Crlf({"[A]", "9,1,19,11", Answer, "Board=DD,EEFF", "FF,W1,0,0", "DD,B1,1,0", "EE,W1,2,0"})},
     };
     for (const Case& c : cases) {
         TIndexManager index;
@@ -401,6 +414,99 @@ TEST_F(IndexFile, LinesTheIndexHoldsLoadWholeAndSaveAsBefore)
         again.LoadFromFile(Write("scrambled.idx", scrambled));
         EXPECT_FALSE(again.LoadIncomplete()) << c.what;
         EXPECT_SAME_TEXT(SavedText(again, false), saved) << c.what;
+    }
+}
+
+// A save writes each move number once, the region as four numbers and every field of a move line in one
+// form. A file holding a line that would not come back so (a second line of one move number, a line in
+// the place of the region that is no region, a field the writer writes otherwise) says it is incomplete,
+// so that no save replaces it. What it holds is read as before; of two lines of one move number the
+// first stays, the later one is left out as a line off the board is.
+TEST_F(IndexFile, LinesASaveWouldNotGiveBackLeaveTheLoadIncomplete)
+{
+    const std::vector<std::string> other = {"[B]", "10,1,19,10", "", "Board=DD,", "DD,B1,1,7"};
+    // The lines of an entry with a stored answer after its region line.
+    auto entry = [](const std::string& region, const std::string& board, const std::vector<std::string>& moves) {
+        std::vector<std::string> lines = {region, Answer, "Board=" + board};
+        lines.insert(lines.end(), moves.begin(), moves.end());
+        return lines;
+    };
+    const std::string r = "9,1,19,11";
+    struct Case {
+        const char* what;
+        std::vector<std::string> file;   // the lines of the first entry, after its header "[A]"
+        std::vector<std::string> read;   // that entry as the index then holds it, as a save writes it
+    };
+    const Case cases[] = {
+        // Two move lines of one number.
+        {"two moves numbered 1", entry(r, "PD,", {"PD,B1,1,0", "QC,W1,1,0"}), entry(r, "PD,", {"PD,B1,1,0"})},
+        {"three moves numbered 2", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0", "RD,B1,2,0", "QD,W1,2,0"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0"})},
+        {"one move line twice", entry(r, "PD,", {"PD,B1,1,0", "PD,B1,1,0"}), entry(r, "PD,", {"PD,B1,1,0"})},
+        {"the writer's gap line and a move of its number", entry(r, ",", {"YA,MK1,1,0", "PD,B1,1,0"}),
+         entry(r, ",", {"YA,MK,1,0"})},
+        {"two moves numbered 2 apart", entry(r, "PD,QC", {"QC,W1,2,0", "PD,B1,1,0", "RD,B1,2,0"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0"})},
+        // A line in the place of the region that is not four numbers.
+        {"move lines right after the header", {"PD,B1,1,0", "QC,W1,2,0"},
+         {"0,0,1,0", "", "Board=,QC", "YA,MK1,1,0", "QC,W1,2,0"}},
+        {"three numbers", entry("9,1,19", "PD,", {"PD,B1,1,0"}), entry("9,1,19,0", "PD,", {"PD,B1,1,0"})},
+        {"five numbers", entry("9,1,19,11,5", "PD,", {"PD,B1,1,0"}), entry(r, "PD,", {"PD,B1,1,0"})},
+        {"a plus sign", entry("+9,1,19,11", "PD,", {"PD,B1,1,0"}), entry(r, "PD,", {"PD,B1,1,0"})},
+        {"a leading zero", entry("09,1,19,11", "PD,", {"PD,B1,1,0"}), entry(r, "PD,", {"PD,B1,1,0"})},
+        {"minus zero", entry("-0,1,19,11", "PD,", {"PD,B1,1,0"}), entry("0,1,19,11", "PD,", {"PD,B1,1,0"})},
+        {"a number too large", entry("99999999999,1,19,11", "PD,", {"PD,B1,1,0"}),
+         entry("0,1,19,11", "PD,", {"PD,B1,1,0"})},
+        {"letters after a number", entry("9,1,19,11x", "PD,", {"PD,B1,1,0"}), entry("9,1,19,0", "PD,", {"PD,B1,1,0"})},
+        {"semicolons", entry("9;1;19;11", "PD,", {"PD,B1,1,0"}), entry("0,0,0,0", "PD,", {"PD,B1,1,0"})},
+        {"a blank line", entry("", "PD,", {"PD,B1,1,0"}), entry("0,0,0,0", "PD,", {"PD,B1,1,0"})},
+        {"a \"Board=\" line", {"Board=PD,", "PD,B1,1,0"}, {"0,0,0,0", "", "Board=PD,", "PD,B1,1,0"}},
+        // Fields that the writer writes otherwise.
+        {"a node id too large", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,99999999999"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,1215752191"})},
+        {"letters after a node id", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,42abc"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,42"})},
+        {"no node id", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,"}), entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0"})},
+        {"a blank before the node id", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2, 42"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,42"})},
+        {"a node id with a leading zero", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,042"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,42"})},
+        {"minus zero as node id", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,-0"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0"})},
+        {"a plus sign before the move number", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,+2,0"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0"})},
+        {"a leading zero in the move number", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,02,0"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0"})},
+        {"blanks around the move number", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1, 2 ,0"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0"})},
+        {"no move number", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,,0"}), entry(r, "PD,QC", {"QC,W1,0,0", "PD,B1,1,0"})},
+        {"minus zero as move number", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,-0,0"}),
+         entry(r, "PD,QC", {"QC,W1,0,0", "PD,B1,1,0"})},
+        {"an empty quoted label", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,\"\",0"}),
+         entry(r, "PD,QC", {"QC,W1,0,0", "PD,B1,1,0"})},
+        {"a label without its closing quote", entry(r, "PD,", {"QF,MK,\"AB,0", "PD,B1,1,0"}),
+         entry(r, "PD,", {"QF,MK,A,0", "PD,B1,1,0"})},
+        {"a point of three letters", entry(r, "PD,QC", {"PD,B1,1,0", "QCX,W1,2,0"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0"})},
+        {"a colour of one letter", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W,2,0"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0"})},
+        {"the colour field of a gap line for a stone", entry(r, "PD,QC", {"PD,B1,1,0", "QC,W11,2,0"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0"})},
+        {"an unknown colour", entry(r, "PD,QC", {"PD,B1,1,0", "QC,X2,2,0"}),
+         entry(r, "PD,QC", {"PD,B1,1,0", "QC,W1,2,0"})},
+        {"no colour", entry(r, "PD,", {"PD,B1,1,0", "QC,,2,0"}), entry(r, "PD,", {"PD,B1,1,0", "QC,MK,2,0"})},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"[A]"};
+        lines.insert(lines.end(), c.file.begin(), c.file.end());
+        lines.insert(lines.end(), other.begin(), other.end());
+        TIndexManager index;
+        index.LoadFromFile(Write("case.idx", Crlf(lines)));
+        EXPECT_TRUE(index.LoadIncomplete()) << c.what;
+        std::vector<std::string> read = {"[A]"};
+        read.insert(read.end(), c.read.begin(), c.read.end());
+        read.insert(read.end(), other.begin(), other.end());
+        EXPECT_EQ(SavedText(index, false), Crlf(read)) << c.what;
     }
 }
 
@@ -809,8 +915,24 @@ TEST(IndexBoardState, EveryEntryAsOnABoardOfItsOwn)
     EXPECT_SAME_TEXT(written, expected);
 }
 
+// Whether the writer's line gives back a file's move line field by field, apart from the colour field
+// "MK1" written "MK" and the quotation marks around a label.
+bool WriterGivesBack(const std::string& line, const std::string& written)
+{
+    TArgv a(",,"), b(",,");
+    a.SetArg(0, line);
+    b.SetArg(0, written);
+    auto unquoted = [](std::string f) {
+        return f.size() >= 2 && f.front() == '"' && f.back() == '"' ? f.substr(1, f.size() - 2) : f;
+    };
+    return a.FCount == 4 && b.FCount == 4 && a.GetArg(1) == b.GetArg(1) &&
+           (a.GetArg(2) == b.GetArg(2) || (a.GetArg(2) == "MK1" && b.GetArg(2) == "MK")) &&
+           unquoted(a.GetArg(3)) == unquoted(b.GetArg(3)) && a.GetArg(4) == b.GetArg(4);
+}
+
 // The index reads move lines on a fast path of its own; whatever it keeps must be exactly what the
 // move-line reader gives, and it must keep every line that reader places on the board or at the pass.
+// It tells a line the writer gives back from one it would write otherwise.
 TEST(IndexMoveLine, AgreesWithTheMoveLineReader)
 {
     std::vector<std::string> lines = {
@@ -832,13 +954,14 @@ TEST(IndexMoveLine, AgreesWithTheMoveLineReader)
         bool placed = CountArgs(line, ",,") == 4 &&
                       ((expected.X >= 1 && expected.X <= 19 && expected.Y >= 1 && expected.Y <= 19) ||
                        (expected.X == 25 && expected.Y == 1));
-        TIndexMoveLine kind = CountArgs(line, ",,") != 4         ? TIndexMoveLine::NotAMove
-                              : !placed                          ? TIndexMoveLine::OffTheBoard
-                              : expected.MoveNo > MaxIndexMoveNo ? TIndexMoveLine::BeyondLimit
-                                                                 : TIndexMoveLine::Move;
+        TIndexMoveLine kind = CountArgs(line, ",,") != 4                         ? TIndexMoveLine::NotAMove
+                              : !placed                                          ? TIndexMoveLine::OffTheBoard
+                              : expected.MoveNo > MaxIndexMoveNo                 ? TIndexMoveLine::BeyondLimit
+                              : WriterGivesBack(line, MoveInfoToLine(expected)) ? TIndexMoveLine::Move
+                                                                                 : TIndexMoveLine::Rewritten;
         TMoveInfo got;
         ASSERT_EQ(ReadIndexMoveLine(line, got), kind) << line;
-        if (kind == TIndexMoveLine::Move) {
+        if (kind == TIndexMoveLine::Move || kind == TIndexMoveLine::Rewritten) {
             ASSERT_EQ(got, expected) << line;
         }
     }

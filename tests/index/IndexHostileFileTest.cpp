@@ -1,0 +1,148 @@
+// kadorum-index on working files that another program wrote or edited: lines the writer never writes (a
+// second line of one move number, move lines where the region belongs, fields in a form of their own).
+// A file whose save would not give back every line is told of as it is loaded, and an add, two sequence
+// edits, a delete and the end of the mode leave it as it was, byte for byte; a file whose lines differ
+// from the writer's only in what a save normalises is read whole and written in the writer's form.
+#include "IndexWindowTestUtil.h"
+
+#include "index/BoardMain.h"
+#include "index/NewName.h"
+#include "platform/core/Files.h"
+#include "platform/gui/Dialogs.h"
+#include "support/Unprivileged.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace indextest;
+
+namespace {
+
+std::string Crlf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+struct IndexHostileFile : ::testing::Test {
+    QTemporaryDir tmp;
+    DialogRecorder boxes;
+    std::string work;
+    std::unique_ptr<TFormIndex> form;
+
+    void SetUp() override
+    {
+        ResetSkin2();
+        work = tmp.path().toStdString() + "/index.dat";
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetApplicationMainForm(nullptr);
+        ResetSkin2();
+    }
+    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, Middle(w)); }
+
+    // Shows the window on the working file (which loads it) and returns the boxes shown meanwhile.
+    std::vector<TDialogRequest> Start()
+    {
+        boxes.Requests.clear();
+        form = std::make_unique<TFormIndex>(nullptr, work);
+        SetApplicationMainForm(form.get());
+        form->show();
+        (void)QTest::qWaitForWindowExposed(form.get());
+        return boxes.Requests;
+    }
+
+    // What the user did: an entry added in a new category, its sequence edited twice in the sequence
+    // editor, the entry deleted, the end of the mode.
+    void AddEditDeleteAndEnd()
+    {
+        boxes.Answer(mrOk, "C");
+        OnNextModal<TFormNewName>([&](TFormNewName* d) {
+            Click(d->Button1);
+            Click(d->BitBtn1);
+        });
+        Click(form->btnAdd);
+        ASSERT_EQ(form->CurrentTabName(), "C");
+        for (int round = 0; round < 2; ++round) {
+            OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+                TGoBoard2* b = e->GoBoard;
+                const TRect r = b->BoardRect();
+                const TRect s = b->GetShownRegion();
+                const double dw = b->CellSize();
+                // The point (16, 4 + round) of the zoomed board.
+                QTest::mouseClick(b, Qt::LeftButton, {},
+                                  QPoint(r.Left + static_cast<int>((16 - s.Left + 0.5) * dw),
+                                         r.Top + static_cast<int>((4 + round - s.Top + 0.5) * dw)));
+                Click(e->Button2);
+            });
+            QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
+        }
+        ASSERT_EQ(form->Manager()->FindCategory("C")->GetItem(0)->FMoves.Count(), 2);
+        QTest::keyClick(form->Board(1), Qt::Key_Delete);
+        ASSERT_EQ(form->Manager()->FindCategory("C")->Count(), 0);
+        form.reset();
+        SetApplicationMainForm(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(IndexHostileFile, AFileASaveWouldNotGiveBackIsToldOfAndLeftAsItWas)
+{
+    const std::string answer = "+NOERROR\t+SEARCHNODE\t+\t+12\t-+00";
+    const std::vector<std::string> other = {"[B]", "10,1,19,10", "", "Board=DD,", "DD,B1,1,7"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> entry;   // the lines after the header "[A]"
+    };
+    const Case cases[] = {
+        {"two moves numbered 1", {"9,1,19,11", answer, "Board=PD,", "PD,B1,1,0", "QC,W1,1,0"}},
+        {"three moves numbered 2",
+         {"9,1,19,11", "", "Board=PD,QC", "PD,B1,1,0", "QC,W1,2,0", "RD,B1,2,0", "QD,W1,2,0"}},
+        {"move lines right after the header", {"PD,B1,1,0", "QC,W1,2,0"}},
+        {"a region of three numbers", {"9,1,19", answer, "Board=PD,", "PD,B1,1,0"}},
+        {"a node id too large", {"9,1,19,11", answer, "Board=PD,QC", "PD,B1,1,0", "QC,W1,2,99999999999"}},
+        {"letters after a node id", {"9,1,19,11", answer, "Board=PD,QC", "PD,B1,1,0", "QC,W1,2,42abc"}},
+        {"a move number with a plus sign", {"9,1,19,11", answer, "Board=PD,QC", "PD,B1,1,0", "QC,W1,+2,0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = {"[A]"};
+        lines.insert(lines.end(), c.entry.begin(), c.entry.end());
+        lines.insert(lines.end(), other.begin(), other.end());
+        WriteFileAtomicNative(work, Crlf(lines));
+        const TFileState before = FileStateOf(work);
+
+        const std::vector<TDialogRequest> atLoad = Start();
+        EXPECT_EQ(atLoad.size(), 1u);   // one box, as the file is loaded, naming it
+        if (!atLoad.empty()) {
+            EXPECT_EQ(atLoad[0].Kind, TDialogKind::Message);
+            EXPECT_NE(atLoad[0].Text.find(work), std::string::npos) << atLoad[0].Text;
+        }
+        AddEditDeleteAndEnd();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(FileStateOf(work), before);
+        ASSERT_TRUE(DeleteFile(work));
+    }
+}
+
+// Blanks around the region's numbers, "MK1" in a gap line and quotation marks around a label that needs
+// none are what a save normalises: such a file loads without a word, and the edits write it in the
+// writer's form.
+TEST_F(IndexHostileFile, AFileThatDiffersOnlyInWhatASaveNormalisesIsWritten)
+{
+    WriteFileAtomicNative(work,
+                          Crlf({"[A]", " 9, 1,19 ,11", "", "Board=", "QF,MK,\"A\",0", "YA,MK1,1,0", "QC,W1,2,0"}));
+    EXPECT_TRUE(Start().empty());
+    AddEditDeleteAndEnd();
+    if (HasFatalFailure())
+        return;
+    std::string bytes;
+    ASSERT_EQ(ReadWholeFileNative(work, bytes), TReadResult::Ok);
+    EXPECT_EQ(bytes, Crlf({"[A]", "9,1,19,11", "", "Board=,QC", "QF,MK,A,0", "YA,MK,1,0", "QC,W1,2,0", "[C]"}));
+}
