@@ -523,7 +523,7 @@ TEST_F(IndexEdit, ASaveThatFailsAsTheWindowClosesAsksBeforeTheChangesAreLost)
             return Said();
         });
         EXPECT_EQ(said, c.told + c.error + QuitQuestion(work) + "save dialog\n" + c.error + QuitQuestion(work));
-        EXPECT_EQ(ReadFile(copy), changed);
+        EXPECT_SAME_TEXT(ReadFile(copy), changed);
         EXPECT_EQ(FileStateOf(work), before);
         ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
         EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -548,9 +548,9 @@ TEST_F(IndexEdit, ASaveAsTheWindowClosesWithNothingToLoseClosesIt)
     Click(form->btnAdd);
     form->close();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(ReadFile(work), added);
+    EXPECT_SAME_TEXT(ReadFile(work), added);
     form.reset();
-    EXPECT_EQ(ReadFile(work), added);
+    EXPECT_SAME_TEXT(ReadFile(work), added);
     EXPECT_EQ(Said(), "");
 
     // A read-only file and an index never changed.
@@ -579,7 +579,7 @@ TEST_F(IndexEdit, ASaveAsTheWindowClosesWithNothingToLoseClosesIt)
     });
     QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
     const std::string edited = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,QC\r\nQC,W1,0,0\r\nPD,B1,1,0\r\n";
-    EXPECT_EQ(ReadFile(work), edited);
+    EXPECT_SAME_TEXT(ReadFile(work), edited);
     before = FileStateOf(work);
     disk.Fill(true);
     form->close();
@@ -645,7 +645,7 @@ TEST_F(IndexEdit, AWorkingFileTheUserMayNotReplaceIsToldOfAtTheLoad)
         Click(form->btnAdd);
         form->close();
         EXPECT_EQ(Said(), "");
-        EXPECT_EQ(ReadFile(work), OneEntry + "[A]\r\n9,1,19,11\r\n\r\nBoard=,\r\n");
+        EXPECT_SAME_TEXT(ReadFile(work), OneEntry + "[A]\r\n9,1,19,11\r\n\r\nBoard=,\r\n");
     }
 }
 

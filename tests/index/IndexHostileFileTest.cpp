@@ -9,6 +9,7 @@
 #include "index/NewName.h"
 #include "platform/core/Files.h"
 #include "platform/gui/Dialogs.h"
+#include "support/TextCompare.h"
 #include "support/Unprivileged.h"
 
 #include <QPushButton>
@@ -144,5 +145,5 @@ TEST_F(IndexHostileFile, AFileThatDiffersOnlyInWhatASaveNormalisesIsWritten)
         return;
     std::string bytes;
     ASSERT_EQ(ReadWholeFileNative(work, bytes), TReadResult::Ok);
-    EXPECT_EQ(bytes, Crlf({"[A]", "9,1,19,11", "", "Board=,QC", "QF,MK,A,0", "YA,MK,1,0", "QC,W1,2,0", "[C]"}));
+    EXPECT_SAME_TEXT(bytes, Crlf({"[A]", "9,1,19,11", "", "Board=,QC", "QF,MK,A,0", "YA,MK,1,0", "QC,W1,2,0", "[C]"}));
 }

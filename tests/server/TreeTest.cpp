@@ -236,7 +236,7 @@ TEST(NodeAnswer, FramedAnswersAreThoseOfTheTreeLoadedLast)
     t->LoadFromSgf("(;N[a](;B[pd]N[b])(;B[dd]N[c]))");
     ASSERT_EQ(t->Count(), 3);
     for (int id = 1; id <= 3; ++id)
-        EXPECT_EQ(t->FramedNodeAnswer(id), FrameFields(t->NodeAnswer(id))) << "node " << id;
+        EXPECT_SAME_TEXT(t->FramedNodeAnswer(id), FrameFields(t->NodeAnswer(id))) << "node " << id;
     EXPECT_EQ(t->FramedNodeAnswer(Fx::Ryogakari), "") << "an answer of the tree loaded before";
     EXPECT_EQ(t->FramedNodeAnswer(0), "");
 }
