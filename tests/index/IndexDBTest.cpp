@@ -1,5 +1,7 @@
 #include "index/model/IndexDB.h"
 
+#include "IndexWindowTestUtil.h"
+
 #include "board/model/MngMove.h"
 #include "common/ArgEx.h"
 #include "common/TextUtils.h"
@@ -17,16 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using indextest::Crlf;
 
-// Joins lines with CR LF after each, as the writer does.
-std::string Crlf(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const auto& line : lines)
-        text += line + "\r\n";
-    return text;
-}
+namespace {
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {

@@ -11,8 +11,8 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Edits.h"
 #include "platform/gui/Mouse.h"
-#include "support/Unprivileged.h"
 #include "support/TextCompare.h"
+#include "support/Unprivileged.h"
 #include "support/WholeBoxText.h"
 
 #include <QAction>
@@ -52,15 +52,6 @@ void WriteFile(const std::string& path, const std::string& bytes)
 std::string U8(const std::string& cp932)
 {
     return Cp932ToQString(cp932).toStdString();
-}
-
-// The client pixel of a board point on a zoomed variant board.
-QPoint PointOn(const TGoBoard2* b, int x, int y)
-{
-    const TRect r = b->BoardRect();
-    const TRect s = b->GetShownRegion();
-    const double dw = b->CellSize();
-    return QPoint(r.Left + static_cast<int>((x - s.Left + 0.5) * dw), r.Top + static_cast<int>((y - s.Top + 0.5) * dw));
 }
 
 struct IndexEdit : ::testing::Test {
@@ -122,7 +113,6 @@ struct IndexEdit : ::testing::Test {
         form->show();
         (void)QTest::qWaitForWindowExposed(form.get());
     }
-    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, Middle(w)); }
     void ClickPoint(TGoBoard2* b, int x, int y, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseClick(b, button, {}, PointOn(b, x, y));
@@ -297,23 +287,7 @@ TEST_F(IndexEdit, AnIncompleteWorkingFileIsToldOfAtTheLoadAndNeverWritten)
 
         // Add an entry, edit its sequence twice, delete it, then try "保存" over the file it came from.
         boxes.Requests.clear();
-        boxes.Answer(mrOk, "C");
-        OnNextModal<TFormNewName>([&](TFormNewName* d) {
-            Click(d->Button1);
-            Click(d->BitBtn1);
-        });
-        Click(form->btnAdd);
-        ASSERT_EQ(form->CurrentTabName(), "C");
-        for (int round = 0; round < 2; ++round) {
-            OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
-                ClickPoint(e->GoBoard, 16, 4 + round);
-                Click(e->Button2);
-            });
-            QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
-        }
-        EXPECT_EQ(form->Manager()->FindCategory("C")->GetItem(0)->FMoves.Count(), 2);
-        QTest::keyClick(form->Board(1), Qt::Key_Delete);
-        EXPECT_EQ(form->Manager()->FindCategory("C")->Count(), 0);
+        ASSERT_NO_FATAL_FAILURE(AddEditTwiceAndDelete(*form, boxes));
         boxes.Answer(mrOk, work);
         Click(form->btnSave);
         form.reset();   // the end of the mode

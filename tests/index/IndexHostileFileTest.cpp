@@ -19,14 +19,6 @@ using namespace indextest;
 
 namespace {
 
-std::string Crlf(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const auto& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
 struct IndexHostileFile : ::testing::Test {
     QTemporaryDir tmp;
     DialogRecorder boxes;
@@ -44,7 +36,6 @@ struct IndexHostileFile : ::testing::Test {
         SetApplicationMainForm(nullptr);
         ResetSkin2();
     }
-    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, Middle(w)); }
 
     // Shows the window on the working file (which loads it) and returns the boxes shown meanwhile.
     std::vector<TDialogRequest> Start()
@@ -61,30 +52,7 @@ struct IndexHostileFile : ::testing::Test {
     // editor, the entry deleted, the end of the mode.
     void AddEditDeleteAndEnd()
     {
-        boxes.Answer(mrOk, "C");
-        OnNextModal<TFormNewName>([&](TFormNewName* d) {
-            Click(d->Button1);
-            Click(d->BitBtn1);
-        });
-        Click(form->btnAdd);
-        ASSERT_EQ(form->CurrentTabName(), "C");
-        for (int round = 0; round < 2; ++round) {
-            OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
-                TGoBoard2* b = e->GoBoard;
-                const TRect r = b->BoardRect();
-                const TRect s = b->GetShownRegion();
-                const double dw = b->CellSize();
-                // The point (16, 4 + round) of the zoomed board.
-                QTest::mouseClick(b, Qt::LeftButton, {},
-                                  QPoint(r.Left + static_cast<int>((16 - s.Left + 0.5) * dw),
-                                         r.Top + static_cast<int>((4 + round - s.Top + 0.5) * dw)));
-                Click(e->Button2);
-            });
-            QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
-        }
-        ASSERT_EQ(form->Manager()->FindCategory("C")->GetItem(0)->FMoves.Count(), 2);
-        QTest::keyClick(form->Board(1), Qt::Key_Delete);
-        ASSERT_EQ(form->Manager()->FindCategory("C")->Count(), 0);
+        ASSERT_NO_FATAL_FAILURE(AddEditTwiceAndDelete(*form, boxes));
         form.reset();
         SetApplicationMainForm(nullptr);
     }

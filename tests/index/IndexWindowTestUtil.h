@@ -4,12 +4,16 @@
 #include "board/Goboard2.h"
 #include "board/PanelEx.h"
 #include "board/TabControlEx.h"
+#include "index/BoardMain.h"
 #include "index/Index.h"
+#include "index/NewName.h"
 #include "index/model/IndexDB.h"
 #include "platform/core/Cp932.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/ModalForm.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -108,6 +112,53 @@ inline std::vector<int> EntriesOnBoards(const TFormIndex& f)
 inline QPoint Middle(const QWidget* w)
 {
     return QPoint(w->width() / 2, w->height() / 2);
+}
+
+inline void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, Middle(w));
+}
+
+// The client pixel of a board point on a zoomed variant board.
+inline QPoint PointOn(const TGoBoard2* b, int x, int y)
+{
+    const TRect r = b->BoardRect();
+    const TRect s = b->GetShownRegion();
+    const double dw = b->CellSize();
+    return QPoint(r.Left + static_cast<int>((x - s.Left + 0.5) * dw), r.Top + static_cast<int>((y - s.Top + 0.5) * dw));
+}
+
+// Joins lines with CR LF after each, as the index writer does.
+inline std::string Crlf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// What a user does in the editing mode of Form: adds an entry in a new category "C" (its name answered
+// through Boxes), edits the entry's sequence twice in the sequence editor, a stone each time, and
+// deletes the entry again.
+inline void AddEditTwiceAndDelete(TFormIndex& Form, DialogRecorder& Boxes)
+{
+    Boxes.Answer(mrOk, "C");
+    OnNextModal<TFormNewName>([&](TFormNewName* d) {
+        Click(d->Button1);
+        Click(d->BitBtn1);
+    });
+    Click(Form.btnAdd);
+    ASSERT_EQ(Form.CurrentTabName(), "C");
+    for (int round = 0; round < 2; ++round) {
+        OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+            QTest::mouseClick(e->GoBoard, Qt::LeftButton, {}, PointOn(e->GoBoard, 16, 4 + round));
+            Click(e->Button2);
+        });
+        QTest::mouseDClick(Form.Board(1), Qt::LeftButton, {}, Middle(Form.Board(1)));
+    }
+    EXPECT_EQ(Form.Manager()->FindCategory("C")->GetItem(0)->FMoves.Count(), 2);
+    QTest::keyClick(Form.Board(1), Qt::Key_Delete);
+    EXPECT_EQ(Form.Manager()->FindCategory("C")->Count(), 0);
 }
 
 } // namespace indextest
