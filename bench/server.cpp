@@ -151,7 +151,7 @@ double AnswerNs(int n)
 {
     const TJosekiTree& t = Tree(n);
     return BestNs(5, 2048, [&](int i) {
-        std::string a = FrameFields(t.NodeAnswer(1 + (i * 7919) % t.Count()));
+        std::string a = t.FramedNodeAnswer(1 + (i * 7919) % t.Count());
         benchmark::DoNotOptimize(a.data());
     });
 }
@@ -184,7 +184,7 @@ void BM_NodeAnswer(benchmark::State& state)
     const TJosekiTree& t = Tree(n);
     int i = 0;
     for (auto _ : state) {
-        std::string a = FrameFields(t.NodeAnswer(1 + (i++ * 7919) % t.Count()));
+        std::string a = t.FramedNodeAnswer(1 + (i++ * 7919) % t.Count());
         benchmark::DoNotOptimize(a.data());
     }
     state.counters["x_1k"] = AnswerNs(n) / AnswerNs(1000);
@@ -242,7 +242,7 @@ const TLoopback& Batch()
         for (int i = 0; i < kBatch; ++i) {
             int id = 1 + (i * 7919) % t.Count();
             l.Requests += "+GETTACTICSNODE\n-" + std::to_string(id) + "\n";
-            l.AnswerBytes += FrameFields(t.NodeAnswer(id)).size();
+            l.AnswerBytes += t.FramedNodeAnswer(id).size();
         }
         return l;
     }();

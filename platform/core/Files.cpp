@@ -97,28 +97,49 @@ TReadResult ReadWholeFile(const std::string& cp932Path, std::string& bytes)
 // ---------------------------------------------------------------------------------------------------
 // TAtomicFile
 
-TAtomicFile::TAtomicFile(const std::string& nativePath, int mode, const std::string& messageName)
-    : FTarget(nativePath)
+namespace {
+
+// Why a write through a temporary file and a rename may not replace nativePath: 0 when it may, else the
+// error number. Target is the path the rename goes to: a link's own target, so the link stays.
+int ReplaceRefusal(const std::string& nativePath, std::string& Target)
 {
-    const std::string name = messageName.empty() ? Utf8ToCp932(nativePath) : messageName;
+    Target = nativePath;
     struct stat st {};
     // No name, or the name of a folder, is no file that can be made: said before anything is written, as
     // the rename at the end would only fail with a write error and leave the user guessing.
-    if (FTarget.empty() || FTarget.back() == '/' || (::stat(FTarget.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-        throw EFCreateError(WithName("ファイル %s を作成できません", name), FTarget.empty() ? ENOENT : EISDIR);
-    if (::lstat(FTarget.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (Target.empty())
+        return ENOENT;
+    if (Target.back() == '/' || (::stat(Target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+        return EISDIR;
+    if (::lstat(Target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
-        if (::realpath(FTarget.c_str(), resolved) != nullptr)
-            FTarget = resolved;
+        if (::realpath(Target.c_str(), resolved) != nullptr)
+            Target = resolved;
     }
     // A file the user may not write stays as it is. Writing into it would fail; the rename would pass
     // over its mode, which leaves only the folder's rights to guard it. Asked with the process's
     // effective ids, as opening the file would be, so root may still replace any file; a missing file
     // is a new one.
-    if (::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-        throw EFCreateError(WithName("ファイル %s を作成できません", name), errno);
-    const std::size_t slash = FTarget.rfind('/');
-    FFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : FTarget.substr(0, slash);
+    if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+// The folder of a native path, where the temporary file is made and which the rename changes.
+std::string FolderOf(const std::string& nativePath)
+{
+    const std::size_t slash = nativePath.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
+}
+
+} // namespace
+
+TAtomicFile::TAtomicFile(const std::string& nativePath, int mode, const std::string& messageName)
+{
+    const std::string name = messageName.empty() ? Utf8ToCp932(nativePath) : messageName;
+    if (const int refusal = ReplaceRefusal(nativePath, FTarget))
+        throw EFCreateError(WithName("ファイル %s を作成できません", name), refusal);
+    FFolder = FolderOf(FTarget);
 
     std::string tmpl = FTarget + ".XXXXXX";
     FFd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -126,6 +147,7 @@ TAtomicFile::TAtomicFile(const std::string& nativePath, int mode, const std::str
         throw EFCreateError(WithName("ファイル %s を作成できません", name), errno);
     FTemp = tmpl;
 
+    struct stat st {};
     mode_t bits;
     if (mode >= 0)
         bits = static_cast<mode_t>(mode) & 07777;
@@ -266,22 +288,10 @@ bool DirectoryExists(const std::string& cp932Path)
 
 bool MayReplaceFileNative(const std::string& nativePath)
 {
-    // The same questions TAtomicFile asks before it writes, and the folder's rights, which its
-    // temporary file and the rename need.
-    std::string target = nativePath;
-    struct stat st {};
-    if (target.empty() || target.back() == '/' || (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-        return false;
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(target.c_str(), resolved) != nullptr)
-            target = resolved;
-    }
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-        return false;
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    // What TAtomicFile refuses, and the folder's rights, which its temporary file and the rename need.
+    std::string target;
+    return ReplaceRefusal(nativePath, target) == 0 &&
+           ::faccessat(AT_FDCWD, FolderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool MayReplaceFile(const std::string& cp932Path)
