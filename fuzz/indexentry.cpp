@@ -2,8 +2,7 @@
 // says, and an entry reads from any lines: a section cut short after its region line (or after that and
 // a stored answer) raises the list error, anything else gives one entry with the region, stored answer,
 // "Board=" text and moves its lines say (the first of two lines of one move number), and the lines it
-// recognised leave the list. The entry written
-// again reads back the same.
+// recognised leave the list. The entry written again reads back the same.
 #include "fuzz/FuzzSupport.h"
 
 #include "common/TextUtils.h"

@@ -10,10 +10,8 @@
 #include "fuzz/IndexOracle.h"
 
 #include "common/ArgEx.h"
-#include "common/TextUtils.h"
 #include "index/model/IndexDB.h"
 #include "platform/core/Files.h"
-#include "platform/core/TextLines.h"
 
 #include <string>
 #include <vector>

@@ -141,8 +141,6 @@ private:
     // The index in memory is not all of the file it was read from: that file, or the working file,
     // must not be written with it.
     std::string FIncompleteFile;
-    // Why the index is not all of FIncompleteFile, as told at its load.
-    std::string FIncompleteWhy;
     // The index holds changes (entries added, deleted or edited, another file opened) that the working
     // file lacks: a failed save at the end would lose them.
     bool FModified = false;

@@ -97,8 +97,8 @@ void TFormIndex::TellIncomplete(const std::string& File)
     // Said once, now, before anything is added, edited or deleted: from here on the working file is
     // kept without a further word, at each edit and at the end alike.
     FIncompleteFile = File;
-    FIncompleteWhy = NotReadWhole(File, FManager->LoadUnreadable());
-    MessageDlg(FIncompleteWhy + SJ("追加・編集・削除しても、ファイル ") + FFileName + SJ(" には書き込みません。"),
+    MessageDlg(NotReadWhole(File, FManager->LoadUnreadable()) + SJ("追加・編集・削除しても、ファイル ") + FFileName +
+                   SJ(" には書き込みません。"),
                mtError, mbOKOnly);
 }
 
@@ -216,7 +216,11 @@ void TFormIndex::btnSaveClick()
     if (!ChooseFile(true, file))
         return;
     if (!FIncompleteFile.empty() && SameFile(file, FIncompleteFile)) {
-        MessageDlg(FIncompleteWhy + SJ("ファイル ") + file + SJ(" は書き込みません。"), mtError, mbOKOnly);
+        // The manager still holds the outcome of that load: every later load of a file that exists
+        // either changes FIncompleteFile or clears it.
+        MessageDlg(NotReadWhole(FIncompleteFile, FManager->LoadUnreadable()) + SJ("ファイル ") + file +
+                       SJ(" は書き込みません。"),
+                   mtError, mbOKOnly);
         return;
     }
     FManager->SaveToFile(file, false);

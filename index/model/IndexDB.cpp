@@ -241,8 +241,7 @@ TIndexMoveLine ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info)
         // Without building the writer's line (a file holds many of these): the letters of a point on the
         // board or of the pass come back as they are, so the line comes back when its point has two
         // letters, its colour is the code of its colour (or "MK1") and neither number has a leading zero.
-        const std::string_view code = std::string_view("MKB1W1B2W2").substr(2 * static_cast<std::size_t>(info.Color), 2);
-        same = point.size() == 2 && (color == code || (info.Color == 0 && color == "MK1")) &&
+        same = point.size() == 2 && (color == ColorCodeText(info.Color) || (info.Color == 0 && color == "MK1")) &&
                (number.size() == 1 || number[0] != '0') && (node.size() == 1 || node[0] != '0');
     } else {
         same = MoveLineComesBack(fields, MoveInfoToLine(info));

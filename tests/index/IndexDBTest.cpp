@@ -501,7 +501,7 @@ TEST_F(IndexFile, LinesASaveWouldNotGiveBackLeaveTheLoadIncomplete)
         std::vector<std::string> read = {"[A]"};
         read.insert(read.end(), c.read.begin(), c.read.end());
         read.insert(read.end(), other.begin(), other.end());
-        EXPECT_EQ(SavedText(index, false), Crlf(read)) << c.what;
+        EXPECT_SAME_TEXT(SavedText(index, false), Crlf(read)) << c.what;
     }
 }
 
@@ -538,6 +538,7 @@ TEST_F(IndexFile, TruncatedSectionKeepsWhatWasReadAndRaises)
         std::string path = Write("a.idx", head + broken + head);
         EXPECT_THROW(index.LoadFromFile(path), EListError);
         EXPECT_TRUE(index.LoadIncomplete());
+        EXPECT_FALSE(index.LoadUnreadable());   // read, but not to its end
         EXPECT_SAME_TEXT(Names(index), (std::vector<std::string>{"A", "B"}));
         EXPECT_EQ(index.TotalCount(), 1);
 
@@ -565,12 +566,20 @@ TEST_F(IndexFile, MissingEmptyAndUnreadableFiles)
     index.LoadFromFile(PathOf("folder.idx"));
     EXPECT_EQ(index.CategoryCount(), 0);
     EXPECT_TRUE(index.LoadIncomplete());
+    EXPECT_TRUE(index.LoadUnreadable());
 
-    // A missing file leaves the flag as the last load left it.
+    // A missing file leaves the flags as the last load left them.
     index.LoadFromFile(PathOf("missing.idx"));
     EXPECT_TRUE(index.LoadIncomplete());
+    EXPECT_TRUE(index.LoadUnreadable());
     index.Clear();
     EXPECT_FALSE(index.LoadIncomplete());
+    EXPECT_FALSE(index.LoadUnreadable());
+    // Any load of a file that exists sets them anew.
+    index.LoadFromFile(PathOf("folder.idx"));
+    index.LoadFromFile(PathOf("empty.idx"));
+    EXPECT_FALSE(index.LoadIncomplete());
+    EXPECT_FALSE(index.LoadUnreadable());
 
     // A non-empty file without a category: blank lines, an empty name only, or a plain file that does
     // not start with "[" and so unscrambles into nothing useful.
@@ -578,6 +587,7 @@ TEST_F(IndexFile, MissingEmptyAndUnreadableFiles)
                                     "\r\n" + Fixture()}) {
         index.LoadFromFile(Write("none.idx", text));
         EXPECT_TRUE(index.LoadIncomplete());
+        EXPECT_FALSE(index.LoadUnreadable());
     }
 }
 
@@ -955,9 +965,9 @@ TEST(IndexMoveLine, AgreesWithTheMoveLineReader)
                               : WriterGivesBack(line, MoveInfoToLine(expected)) ? TIndexMoveLine::Move
                                                                                  : TIndexMoveLine::Rewritten;
         TMoveInfo got;
-        ASSERT_EQ(ReadIndexMoveLine(line, got), kind) << line;
+        ASSERT_EQ(ReadIndexMoveLine(line, got), kind) << Shown(line);
         if (kind == TIndexMoveLine::Move || kind == TIndexMoveLine::Rewritten) {
-            ASSERT_EQ(got, expected) << line;
+            ASSERT_EQ(got, expected) << Shown(line);
         }
     }
 }

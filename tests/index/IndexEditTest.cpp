@@ -48,10 +48,26 @@ void WriteFile(const std::string& path, const std::string& bytes)
     WriteFileAtomicNative(path, bytes);
 }
 
-// A text of the program (code page 932) in UTF-8, for failure messages a reader can read.
-std::string U8(const std::string& cp932)
+const std::string OneEntry = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n";
+
+// The lines Said() gives for the boxes the window shows, in UTF-8.
+std::string NotWritableBox(const std::string& file)
 {
-    return Cp932ToQString(cp932).toStdString();
+    return "box: 目次ファイル " + file +
+           " には書き込めません（読み取り専用か、そのフォルダーに書き込めません）。追加・編集・削除した内容はメモリーにだけ"
+           "残ります。「保存」で別のファイルに書き出せます。\n";
+}
+
+std::string QuitQuestion(const std::string& file)
+{
+    return "question: 目次ファイル " + file +
+           " に保存できませんでした。このまま終了すると、追加・削除・編集した内容は失われます。「いいえ」なら終了せず、"
+           "「保存」で別のファイルに書き出せます。終了しますか？\n";
+}
+
+std::string CreateErrorBox(const std::string& file)
+{
+    return "error box: ファイル " + file + " を作成できません\n";
 }
 
 struct IndexEdit : ::testing::Test {
@@ -77,7 +93,7 @@ struct IndexEdit : ::testing::Test {
             (void)QTest::qWaitForWindowExposed(box.get());
             const std::string cut = boxtest::WhatTheBoxCutsOff(box.get(), Cp932ToQString(r.Text));
             if (!cut.empty())
-                cutOff += "the box \"" + U8(r.Text) + "\": " + cut;
+                cutOff += "the box " + testtext::Readable(r.Text) + ": " + cut;
             ++laidOut;
         };
     }
@@ -86,18 +102,20 @@ struct IndexEdit : ::testing::Test {
         form.reset();
         SetApplicationMainForm(nullptr);
         ResetSkin2();
-        EXPECT_EQ(cutOff, "");
+        EXPECT_TRUE(cutOff.empty()) << cutOff;
     }
-    // What the boxes said, one line each, in UTF-8: "error box: " (the default error box), "box: " (a box
-    // with OK), "question: " (a box with yes and no), "input: " (its caption), "open dialog", "save dialog".
+    // What the boxes said, one line each, in code page 932: "error box: " (the default error box), "box: "
+    // (a box with OK), "question: " (a box with yes and no), "input: " (its caption), "open dialog",
+    // "save dialog". Compared with EXPECT_SAME_TEXT to the expected lines, written in UTF-8 here and
+    // converted with Utf8ToCp932.
     std::string Said() const
     {
         std::string said;
         for (const TDialogRequest& r : boxes.Requests) {
             switch (r.Kind) {
-            case TDialogKind::Error: said += "error box: " + U8(r.Text); break;
-            case TDialogKind::Message: said += (r.Buttons == mbYesNo ? "question: " : "box: ") + U8(r.Text); break;
-            case TDialogKind::Input: said += "input: " + U8(r.Caption); break;
+            case TDialogKind::Error: said += "error box: " + r.Text; break;
+            case TDialogKind::Message: said += (r.Buttons == mbYesNo ? "question: " : "box: ") + r.Text; break;
+            case TDialogKind::Input: said += "input: " + r.Caption; break;
             case TDialogKind::OpenFile: said += "open dialog"; break;
             case TDialogKind::SaveFile: said += "save dialog"; break;
             }
@@ -368,11 +386,7 @@ TEST_F(IndexEdit, AReadOnlyWorkingFileIsNotReplaced)
         form.reset();
         return (edited ? "edited\n" : "not edited\n") + Said();
     });
-    const std::string createError = "error box: ファイル " + work + " を作成できません\n";
-    EXPECT_EQ(shown, "edited\nbox: 目次ファイル " + work +
-                         " には書き込めません（読み取り専用か、そのフォルダーに書き込めません）。追加・編集・削除した内容は"
-                         "メモリーにだけ残ります。「保存」で別のファイルに書き出せます。\n" +
-                         createError + createError);
+    EXPECT_SAME_TEXT(shown, Utf8ToCp932("edited\n" + NotWritableBox(work) + CreateErrorBox(work) + CreateErrorBox(work)));
     EXPECT_SAME_TEXT(before.Bytes, text);
     EXPECT_EQ(before.Mode, 0444u);
     EXPECT_EQ(FileStateOf(work), before);
@@ -409,27 +423,6 @@ private:
     struct rlimit FOld {};
     void (*FOldSignal)(int) = SIG_DFL;
 };
-
-const std::string OneEntry = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n";
-
-std::string NotWritableBox(const std::string& file)
-{
-    return "box: 目次ファイル " + file +
-           " には書き込めません（読み取り専用か、そのフォルダーに書き込めません）。追加・編集・削除した内容はメモリーにだけ"
-           "残ります。「保存」で別のファイルに書き出せます。\n";
-}
-
-std::string QuitQuestion(const std::string& file)
-{
-    return "question: 目次ファイル " + file +
-           " に保存できませんでした。このまま終了すると、追加・削除・編集した内容は失われます。「いいえ」なら終了せず、"
-           "「保存」で別のファイルに書き出せます。終了しますか？\n";
-}
-
-std::string CreateErrorBox(const std::string& file)
-{
-    return "error box: ファイル " + file + " を作成できません\n";
-}
 
 } // namespace
 
@@ -496,7 +489,8 @@ TEST_F(IndexEdit, ASaveThatFailsAsTheWindowClosesAsksBeforeTheChangesAreLost)
             SetApplicationMainForm(nullptr);
             return Said();
         });
-        EXPECT_EQ(said, c.told + c.error + QuitQuestion(work) + "save dialog\n" + c.error + QuitQuestion(work));
+        EXPECT_SAME_TEXT(said, Utf8ToCp932(c.told + c.error + QuitQuestion(work) + "save dialog\n" + c.error +
+                                           QuitQuestion(work)));
         EXPECT_SAME_TEXT(ReadFile(copy), changed);
         EXPECT_EQ(FileStateOf(work), before);
         ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
@@ -525,7 +519,7 @@ TEST_F(IndexEdit, ASaveAsTheWindowClosesWithNothingToLoseClosesIt)
     EXPECT_SAME_TEXT(ReadFile(work), added);
     form.reset();
     EXPECT_SAME_TEXT(ReadFile(work), added);
-    EXPECT_EQ(Said(), "");
+    EXPECT_SAME_TEXT(Said(), "");
 
     // A read-only file and an index never changed.
     WriteFile(work, OneEntry);
@@ -538,7 +532,7 @@ TEST_F(IndexEdit, ASaveAsTheWindowClosesWithNothingToLoseClosesIt)
         form.reset();
         return Said();
     });
-    EXPECT_EQ(said, NotWritableBox(work) + CreateErrorBox(work));
+    EXPECT_SAME_TEXT(said, Utf8ToCp932(NotWritableBox(work) + CreateErrorBox(work)));
     EXPECT_EQ(FileStateOf(work), before);
 
     // An edit of a sequence written at once, then a disk that fills up: nothing left to lose.
@@ -560,8 +554,52 @@ TEST_F(IndexEdit, ASaveAsTheWindowClosesWithNothingToLoseClosesIt)
     disk.Fill(false);
     EXPECT_FALSE(form->isVisible());
     form.reset();
-    EXPECT_EQ(Said(), "error box: ストリームへの書き込みエラー\n");
+    EXPECT_SAME_TEXT(Said(), Utf8ToCp932("error box: ストリームへの書き込みエラー\n"));
     EXPECT_EQ(FileStateOf(work), before);
+}
+
+// Another file opened replaces the index in memory, a change the working file lacks: a failed save as
+// the window closes asks before it is lost. A file chosen that does not exist leaves the index as it
+// was, so nothing is asked.
+TEST_F(IndexEdit, AnotherFileOpenedIsAChangeAMissingOneIsNot)
+{
+    const std::string folder = tmp.path().toStdString();
+    const std::string other = folder + "/other.idx";
+    WriteFile(other, "[B]\r\n9,1,19,11\r\n\r\nBoard=DD,\r\nDD,B1,1,0\r\n");
+    ASSERT_TRUE(OpenFolderToOthers(folder, false));
+    struct Case {
+        const char* what;
+        std::string chosen;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"a file read whole", other, true},
+        {"no file of that name", folder + "/missing.idx", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(work, OneEntry);
+        ASSERT_EQ(::chmod(work.c_str(), 0444), 0);
+        const TFileState before = FileStateOf(work);
+        boxes.Requests.clear();
+        const std::string said = AsUnprivileged([&] {
+            Start();
+            boxes.Answer(mrOk, c.chosen);
+            Click(form->btnOpen);
+            boxes.Answer(mrOk);   // the error box
+            if (c.asked)
+                boxes.Answer(mrYes);
+            form->close();
+            EXPECT_FALSE(form->isVisible());
+            form.reset();
+            SetApplicationMainForm(nullptr);
+            return Said();
+        });
+        EXPECT_SAME_TEXT(said, Utf8ToCp932(NotWritableBox(work) + "open dialog\n" + CreateErrorBox(work) +
+                                           (c.asked ? QuitQuestion(work) : std::string())));
+        EXPECT_EQ(FileStateOf(work), before);
+        ::unlink(work.c_str());
+    }
 }
 
 // A working file this user may not replace is told of once, as it is loaded, by its name, before
@@ -604,7 +642,7 @@ TEST_F(IndexEdit, AWorkingFileTheUserMayNotReplaceIsToldOfAtTheLoad)
             SetApplicationMainForm(nullptr);
             return atLoad;
         });
-        EXPECT_EQ(said, c.told);
+        EXPECT_SAME_TEXT(said, Utf8ToCp932(c.told));
         EXPECT_EQ(FileStateOf(work), before);
         ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
         ::unlink(work.c_str());
@@ -618,7 +656,7 @@ TEST_F(IndexEdit, AWorkingFileTheUserMayNotReplaceIsToldOfAtTheLoad)
         OnNextModal<TFormNewName>([&](TFormNewName* d) { Click(d->BitBtn1); });
         Click(form->btnAdd);
         form->close();
-        EXPECT_EQ(Said(), "");
+        EXPECT_SAME_TEXT(Said(), "");
         EXPECT_SAME_TEXT(ReadFile(work), OneEntry + "[A]\r\n9,1,19,11\r\n\r\nBoard=,\r\n");
     }
 }
@@ -648,8 +686,9 @@ TEST_F(IndexEdit, AWorkingFileThatCannotBeReadIsToldOfAsSuch)
         return Said();
     });
     const std::string why = "目次ファイル " + work + " を読めませんでした。";
-    EXPECT_EQ(said, "box: " + why + "追加・編集・削除しても、ファイル " + work + " には書き込みません。\n" +
-                        "input: 新しい分類名\nsave dialog\nbox: " + why + "ファイル " + work + " は書き込みません。\n");
+    EXPECT_SAME_TEXT(said, Utf8ToCp932("box: " + why + "追加・編集・削除しても、ファイル " + work +
+                                       " には書き込みません。\ninput: 新しい分類名\nsave dialog\nbox: " + why + "ファイル " +
+                                       work + " は書き込みません。\n"));
     EXPECT_EQ(FileStateOf(work), before);
 }
 
@@ -688,10 +727,10 @@ TEST_F(IndexEdit, EveryBoxShowsItsWholeTextBesideALongPath)
         return Said();
     });
     const std::string stopped = "目次ファイル " + cut + " を最後まで読めませんでした。";
-    EXPECT_EQ(said, NotWritableBox(work) + CreateErrorBox(work) + QuitQuestion(work) + "open dialog\n" +
-                        "error box: リストのインデックスが範囲を超えています (0)\n" + "box: " + stopped +
-                        "追加・編集・削除しても、ファイル " + work + " には書き込みません。\nsave dialog\nbox: " + stopped +
-                        "ファイル " + cut + " は書き込みません。\n");
+    EXPECT_SAME_TEXT(said, Utf8ToCp932(NotWritableBox(work) + CreateErrorBox(work) + QuitQuestion(work) +
+                                       "open dialog\nerror box: リストのインデックスが範囲を超えています (0)\nbox: " + stopped +
+                                       "追加・編集・削除しても、ファイル " + work + " には書き込みません。\nsave dialog\nbox: " +
+                                       stopped + "ファイル " + cut + " は書き込みません。\n"));
     EXPECT_EQ(laidOut, 6);
     EXPECT_EQ(FileStateOf(work), before);
 }

@@ -90,7 +90,7 @@ TEST_F(IndexHostileFile, AFileASaveWouldNotGiveBackIsToldOfAndLeftAsItWas)
         EXPECT_EQ(atLoad.size(), 1u);   // one box, as the file is loaded, naming it
         if (!atLoad.empty()) {
             EXPECT_EQ(atLoad[0].Kind, TDialogKind::Message);
-            EXPECT_NE(atLoad[0].Text.find(work), std::string::npos) << atLoad[0].Text;
+            EXPECT_TEXT_CONTAINS(atLoad[0].Text, work);
         }
         AddEditDeleteAndEnd();
         if (HasFatalFailure())

@@ -291,6 +291,7 @@ TEST(Dialogs, ABoxShowsAWholeLongTextInsideTheScreen)
          }(), false},
         {"one word of 300 letters", std::string(300, 'x'), false},
         {"a short text", SJ("削除しますか"), false},
+        {"a short path", SJ("ファイル ") + "/tmp/a.idx" + SJ(" を作成できません"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,9 +308,9 @@ TEST(Dialogs, ABoxShowsAWholeLongTextInsideTheScreen)
             ShowErrorBox(c.text);
         else
             EXPECT_EQ(MessageDlg(c.text, mtConfirmation, mbYesNo), mrYes);
-        EXPECT_EQ(cut, "");
+        EXPECT_TRUE(cut.empty()) << cut;
         if (text.size() < 40) {
-            EXPECT_EQ(label, text);   // nothing added to a short text
+            EXPECT_SAME_TEXT(label, text);   // nothing added to a short text
         }
     }
 }

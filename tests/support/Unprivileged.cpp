@@ -2,7 +2,6 @@
 
 #include "support/TextCompare.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
