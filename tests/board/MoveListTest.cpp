@@ -476,11 +476,11 @@ TEST(MoveLine, LabelsTheReaderWouldTakeForSomethingElseAreQuoted)
     for (const Case& c : cases) {
         TMoveInfo m = MakeMoveInfo(2, 3, 1, 0, 0);
         m.Text = c.text;
-        EXPECT_SAME_TEXT(MoveInfoToLine(m), c.line) << c.text;
-        EXPECT_EQ(LineToMoveInfo(MoveInfoToLine(m)), m) << c.text;
+        EXPECT_SAME_TEXT(MoveInfoToLine(m), c.line) << Shown(c.text);
+        EXPECT_EQ(LineToMoveInfo(MoveInfoToLine(m)), m) << Shown(c.text);
         TMoveInfo kept;
-        ASSERT_EQ(ReadIndexMoveLine(MoveInfoToLine(m), kept), TIndexMoveLine::Move) << c.text;
-        EXPECT_EQ(kept, m) << c.text;
+        ASSERT_EQ(ReadIndexMoveLine(MoveInfoToLine(m), kept), TIndexMoveLine::Move) << Shown(c.text);
+        EXPECT_EQ(kept, m) << Shown(c.text);
     }
 }
 

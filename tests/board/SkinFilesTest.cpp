@@ -144,8 +144,7 @@ TEST(SkinFiles, NoDebugOverlaySwitch)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.close();
         EXPECT_EQ(shown(folder), (std::vector<bool>{true, true}));
-        if (name != names.back())
-            QFile::remove(folder + "/" + name);
+        QFile::remove(folder + "/" + name);
     }
     // Left in the folder by debugging sessions of both boards, and drawn over.
     for (const QString& name : names) {

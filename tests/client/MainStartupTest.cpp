@@ -50,7 +50,7 @@ TEST(MainStartup, EndsOfflineInEditModeWithEditModeTextsAndMakesNoConnection)
     EXPECT_SAME_TEXT(f->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
     EXPECT_SAME_TEXT(f->StatusText(1), " " + Utf8ToCp932(EditHint));
     EXPECT_SAME_TEXT(f->edTitle->EditText(), SJ("盤面編集モードです。"));
-    EXPECT_SAME_TEXT(f->mmComment->Text().substr(0, 20), SJ("まず右下の表示手数スクロールバーを使って、").substr(0, 20));
+    EXPECT_TEXT_STARTS_WITH(f->mmComment->Text(), SJ("まず右下の表示手数スクロールバーを使って、"));
     EXPECT_TEXT_CONTAINS(f->mmComment->Text(), "\r\n\r\n");
     EXPECT_TRUE(f->FEditMode);
     EXPECT_EQ(f->FConnState, csOffline);

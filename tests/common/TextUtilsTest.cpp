@@ -138,8 +138,8 @@ TEST(TextUtils, SectionLines)
     };
     for (const auto& c : cases) {
         std::string name = "old";
-        EXPECT_EQ(IsSectionLine(c.line, name), c.ok) << c.line;
-        EXPECT_SAME_TEXT(name, c.name) << c.line;
+        EXPECT_EQ(IsSectionLine(c.line, name), c.ok) << Shown(c.line);
+        EXPECT_SAME_TEXT(name, c.name) << Shown(c.line);
     }
     EXPECT_SAME_TEXT(MakeSectionLine("abc"), "[abc]");
 }

@@ -194,7 +194,7 @@ TEST_F(ImageFileTest, MissingFileIsNoImageForTheReaderAndAnErrorForTheLoader)
         LoadBitmapFile(PathOf("none.bmp"));
         FAIL() << "no error for a missing file";
     } catch (const Exception& e) {
-        EXPECT_TEXT_CONTAINS(std::string(e.what()), "none.bmp") << e.what();
+        EXPECT_TEXT_CONTAINS(std::string(e.what()), "none.bmp");
     }
 }
 

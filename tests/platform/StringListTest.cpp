@@ -104,7 +104,7 @@ TEST(StringList, TextInCrLfLines)
     };
     for (const auto& c : cases) {
         l.SetText(c.in);
-        EXPECT_SAME_TEXT(All(l), c.lines) << c.in;
+        EXPECT_SAME_TEXT(All(l), c.lines) << Shown(c.in);
     }
     l.SetText("a\nb");
     EXPECT_SAME_TEXT(l.Text(), "a\r\nb\r\n");

@@ -122,9 +122,10 @@ TEST(TextCompare, HugeTextsFailWithAShortMessageAndLittleMemory)
     const long before = PeakKilobytes();
     const ::testing::AssertionResult r = testtext::SameText("a", "b", a, b);
     ASSERT_FALSE(r);
-    EXPECT_LT(Message(r).size(), 2000u) << Message(r);
+    EXPECT_LT(Message(r).size(), 2000u) << Message(r).substr(0, 2000);
     EXPECT_TRUE(Has(Message(r), "first difference at byte " + std::to_string(b.size() / 2))) << Message(r);
-    EXPECT_LT(PeakKilobytes() - before, 8 * 1024) << "kilobytes more at the peak";
+    // A copy of either text would show as some thousands of kilobytes more.
+    EXPECT_LT(PeakKilobytes() - before, static_cast<long>(a.size() / 1024 / 4)) << "kilobytes more at the peak";
 }
 
 TEST(TextCompare, LinesShowTheFirstDifferentLine)

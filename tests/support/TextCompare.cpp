@@ -152,10 +152,11 @@ std::size_t FirstDifference(std::string_view a, std::string_view b)
     return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin());
 }
 
-std::string ShownLine(const std::string& line)
+// A whole line decoded and quoted; tells in `escaped` whether any byte had to be shown as \xNN.
+std::string ShownLine(const std::string& line, bool& escaped)
 {
     std::string out = "\"";
-    AppendDecoded(out, line);
+    escaped = AppendDecoded(out, line);
     return out + "\"";
 }
 
@@ -226,18 +227,19 @@ std::ostream& operator<<(std::ostream& out, const ShownLines& s)
         const std::string& x = actual[i];
         const std::string& y = expected[i];
         if (x.size() <= kLongLine && y.size() <= kLongLine) {
-            out << "  " << Pad(la + ":", width) << ShownLine(x) << "\n";
-            out << "  " << Pad(le + ":", width) << ShownLine(y) << "\n";
-            const std::size_t d = FirstDifference(x, y);
-            const TWindow wx = WindowAt(x, d), wy = WindowAt(y, d);
-            if (wx.Escaped || wy.Escaped || ShownLine(x) == ShownLine(y)) {
+            bool ex = false, ey = false;
+            const std::string sx = ShownLine(x, ex), sy = ShownLine(y, ey);
+            out << "  " << Pad(la + ":", width) << sx << "\n";
+            out << "  " << Pad(le + ":", width) << sy << "\n";
+            if (ex || ey || sx == sy) {
                 out << "  " << Pad(la + ":", width) << Hex(x) << "\n";
                 out << "  " << Pad(le + ":", width) << Hex(y) << "\n";
             }
         } else {
-            out << "  the lines have " << x.size() << " and " << y.size() << " bytes; first difference at byte "
-                << FirstDifference(x, y) << "\n";
-            WriteWindows(out, la, x, le, y, FirstDifference(x, y), "  ");
+            const std::size_t d = FirstDifference(x, y);
+            out << "  the lines have " << x.size() << " and " << y.size() << " bytes; first difference at byte " << d
+                << "\n";
+            WriteWindows(out, la, x, le, y, d, "  ");
         }
     } else {
         const bool actualLonger = actual.size() > expected.size();

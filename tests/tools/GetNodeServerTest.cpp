@@ -56,7 +56,7 @@ TEST(GetNodeOwnServer, TheSampleIndexGetsAStoredAnswerForEveryEntry)
     ASSERT_EQ(merged.TotalCount(), 14);   // the server knows every position of the sample
     for (int i = 0; i < merged.TotalCount(); ++i) {
         const TIndexListItem* item = merged.GetItem(i);
-        EXPECT_TEXT_STARTS_WITH(item->FReply, "+NOERROR\t+SEARCHNODE\t+0\t+") << i << ": " << item->FReply;
+        EXPECT_TEXT_STARTS_WITH(item->FReply, "+NOERROR\t+SEARCHNODE\t+0\t+") << "entry " << i;
         EXPECT_EQ(CountArgs(item->FReply, "\t\t"), 5) << i;
         EXPECT_EQ(item->FBoardText, FinalBoardState(original.GetItem(i)->FMoves)) << i;
     }
