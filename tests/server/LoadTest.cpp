@@ -4,6 +4,7 @@
 #include "ServerFixture.h"
 
 #include "support/ServerProcess.h"
+#include "support/TextCompare.h"
 
 #include <sys/resource.h>
 
@@ -405,12 +406,16 @@ TEST_F(LoadTest, TheClientsReadyInARoundShareItsAnswersEqually)
         ASSERT_TRUE(clients.back()->Connected()) << "client " << i;
         clients.back()->Send(requests);
     }
-    ASSERT_TRUE(WaitFor([&] { return ServerQueues(server.Port()).Received == kClients * requests.size(); }, 3000))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->Unacknowledged() == 0; });
+        },
+        3000))
         << "the requests did not all reach the server's sockets";
 
     std::thread loop([&] { server.Run(); });
     for (int i = 0; i < kClients; ++i)
-        EXPECT_EQ(clients[i]->ReadAnswers(kRequests), answers) << "client " << i;
+        EXPECT_SAME_TEXT(clients[i]->ReadAnswers(kRequests), answers) << "client " << i;
     server.Stop();
     loop.join();
     EXPECT_EQ(server.LargestOutput(), answer.size()) << "answer bytes of the largest turn of a client";

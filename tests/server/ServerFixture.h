@@ -151,6 +151,12 @@ public:
         int n = 0;
         return ::ioctl(FFd, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
     }
+    // Bytes this client sent that the server's end has not yet acknowledged, that is received.
+    std::size_t Unacknowledged() const
+    {
+        int n = 0;
+        return ::ioctl(FFd, TIOCOUTQ, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
 
     // Reads until count complete answers have arrived (cut as the client cuts them), or the deadline
     // passes; returns the bytes of those answers.
