@@ -277,7 +277,6 @@ void TFormGetNode::ResetSession()
     FReader.Clear();
     FSendBuf.clear();
     FQuestion.clear();
-    FQuestionInSendBuf = false;
     FEntryIndex = -1;
     FLoggedIn = false;
     FWaiting = false;
@@ -288,22 +287,21 @@ void TFormGetNode::QueueMessage(const std::vector<std::string>& fields) { FSendB
 void TFormGetNode::tmSendTimer()
 {
     tmSend->SetEnabled(false);
+    auto sendSome = [this](std::string& bytes) {
+        const int taken = ClientSocket->SendText(bytes);
+        if (taken > 0)
+            bytes.erase(0, static_cast<std::size_t>(taken));
+    };
+    if (!FSendBuf.empty())
+        sendSome(FSendBuf);
     // The clock keeps the pace of the questions, here where they are handed to the socket: either timer
     // may tick early or late, and a question that waited for a late tick of this timer could otherwise
     // be followed within a few milliseconds by the next one, queued by an early tick of the 100 ms timer.
+    // The next one is due once this one was wholly taken.
     if (FSendBuf.empty() && !FQuestion.empty() && Now() >= FQuestionDue) {
-        FSendBuf.swap(FQuestion);
-        FQuestion.clear();
-        FQuestionInSendBuf = true;
-    }
-    if (!FSendBuf.empty()) {
-        const int taken = ClientSocket->SendText(FSendBuf);
-        if (taken > 0)
-            FSendBuf.erase(0, static_cast<std::size_t>(taken));
-    }
-    if (FQuestionInSendBuf && FSendBuf.empty()) {
-        FQuestionDue = Now() + QuestionSpacing;
-        FQuestionInSendBuf = false;
+        sendSome(FQuestion);
+        if (FQuestion.empty())
+            FQuestionDue = Now() + QuestionSpacing;
     }
     tmSend->SetEnabled(true);
 }

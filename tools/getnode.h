@@ -111,8 +111,7 @@ private:
 
     std::string FSettingsFile;
     std::string FSendBuf;           // bytes queued and not yet taken by the socket
-    std::string FQuestion;          // the next search question, held until it is due
-    bool FQuestionInSendBuf = false;   // FSendBuf ends with a question not yet wholly taken
+    std::string FQuestion;          // the search question not yet wholly taken by the socket
     TDateTime FQuestionDue = 0;     // no question is handed to the socket before this time
     TMessageReader FReader;         // received bytes cut into answers
     std::unique_ptr<TIndexManager> FIndex;

@@ -53,13 +53,14 @@ TEST(CommentMarkup, EveryWordUnderEveryTransformNamesWhereItPointsOnTheUsersBoar
     for (int flags = 0; flags < 16; ++flags) {
         std::string all, allExpected;
         for (const Word& w : words) {
-            const std::string got = Cp932ToUtf8(Expand((std::string("*") + w.text + "辺").c_str(), flags));
-            EXPECT_EQ(got, onUsersBoard(w, flags) + "辺") << "\"*" << w.text << "辺\" under the flags " << flags;
+            EXPECT_SAME_TEXT(Expand((std::string("*") + w.text + "辺").c_str(), flags),
+                             Utf8ToCp932(onUsersBoard(w, flags) + "辺"))
+                << "\"*" << w.text << "辺\" under the flags " << flags;
             all += std::string("*") + w.text + "|";
             allExpected += onUsersBoard(w, flags) + "|";
         }
         // All in one text: a word written by one step is never changed by a later one.
-        EXPECT_EQ(Cp932ToUtf8(Expand(all.c_str(), flags)), allExpected) << "under the flags " << flags;
+        EXPECT_SAME_TEXT(Expand(all.c_str(), flags), Utf8ToCp932(allExpected)) << "under the flags " << flags;
     }
 }
 
@@ -86,7 +87,7 @@ TEST(CommentMarkup, ExamplesAsAPlayerReadsThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Cp932ToUtf8(Expand(c.text, c.flags)), c.expected) << "under the flags " << c.flags;
+        EXPECT_SAME_TEXT(Expand(c.text, c.flags), Utf8ToCp932(c.expected)) << "under the flags " << c.flags;
     }
 }
 

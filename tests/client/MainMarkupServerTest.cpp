@@ -6,6 +6,7 @@
 #include "platform/gui/Edits.h"
 #include "platform/gui/Memo.h"
 #include "support/ServerProcess.h"
+#include "support/TextCompare.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -44,9 +45,9 @@ TEST(MainMarkupServer, AJosekiMirroredOverTheDiagonalNamesTheSideItsStonesStandO
         10000);
     ASSERT_TRUE(settled) << ::testing::PrintToString(LogLines(*f));
     EXPECT_EQ(f->FTransform, 14);   // columns and rows mirrored, then exchanged
-    EXPECT_EQ(Cp932ToUtf8(f->edTitle->EditText()), "二間ビラキ");
+    EXPECT_SAME_TEXT(f->edTitle->EditText(), SJ("二間ビラキ"));
     // The server's comment says the right side, where its white stone extends; here it is the upper side.
-    const std::string comment = Cp932ToUtf8(f->mmComment->Text());
-    EXPECT_EQ(comment.substr(0, comment.find("\r\n")), "白は上辺に二間開いて根拠を作る。互角の基本定石。");
+    const std::string comment = f->mmComment->Text();
+    EXPECT_SAME_TEXT(comment.substr(0, comment.find("\r\n")), SJ("白は上辺に二間開いて根拠を作る。互角の基本定石。"));
     EXPECT_TRUE(boxes.Requests.empty());
 }

@@ -4,6 +4,7 @@
 #include "ServerFixture.h"
 
 #include "support/ServerProcess.h"
+#include "support/TextCompare.h"
 
 #include <sys/resource.h>
 
@@ -323,7 +324,102 @@ double Median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// CPU time this process has used so far, in seconds.
+double CpuSeconds()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 } // namespace
+
+TEST_F(LoadTest, AClientThatNeverReadsHasNoMoreThanTheBoundWaitingForItAndLeavesTheServerAsleep)
+{
+    // A client pipelines NOPs without pause and never reads. The answers it has not taken count toward
+    // the bound wherever they wait, in the server or still unsent in the system's buffer of its socket:
+    // once the bound's worth waits, the server answers it no more, and sleeps until the client takes
+    // some. All the server answered is then either with the client, unread, or held for it.
+    TRunningServer server(*tree, nullptr);
+    const std::size_t bound = TServerConfig{}.MaxUnsentOutput;
+    const std::string nop = FrameCommand("NOP"), answer = "+NOERROR\n+NOP\n-0\n";
+    TTestClient c(server.Port(), {.ReceiveBuffer = 4096, .SendBuffer = 4096});
+    ASSERT_TRUE(c.Connected());
+    std::string batch;
+    while (batch.size() < 16 * 1024)
+        batch += nop;
+    std::size_t sent = 0;
+    for (auto moved = Clock::now(); Clock::now() - moved < std::chrono::milliseconds(300);) {
+        if (const std::size_t n = c.SendSome(std::string_view(batch).substr(sent % batch.size()))) {
+            sent += n;
+            moved = Clock::now();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ASSERT_GT(sent, 2 * (bound / answer.size()) * nop.size()) << "request bytes the client could send";
+
+    const double cpu0 = CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double busy = CpuSeconds() - cpu0;
+    EXPECT_LT(busy, 0.25) << "CPU seconds the server used in one second while all it could do was wait for the "
+                             "client to read";
+
+    const std::size_t unread = c.Unread();
+    c.Close();   // with answers unread: the connection is reset, and the server logs what it answered
+    std::string closed;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& line : server.Log())
+                if (line.find(" requests, ") != std::string::npos)
+                    closed = line;
+            return !closed.empty();
+        },
+        3000));
+    const std::size_t from = closed.find(": ") + 2;
+    const std::size_t answered = std::stoul(closed.substr(from)) * answer.size();
+    ASSERT_GE(answered, unread) << closed;
+    EXPECT_LE(answered - unread, bound + answer.size())
+        << "answer bytes held for the client in the server and its socket; it holds " << unread
+        << " unread, the server answered " << answered << " (" << closed << ")";
+}
+
+TEST_F(LoadTest, TheClientsReadyInARoundShareItsAnswersEqually)
+{
+    // Clients that asked before the server first looked at them are all ready in its first round over
+    // them, and in every round after, as each is answered by turns: a round of four answers shared by
+    // four clients gives each turn one answer, never more, and they are answered in full.
+    constexpr int kClients = 4, kRequests = 200;
+    const std::string nop = FrameCommand("NOP"), answer = "+NOERROR\n+NOP\n-0\n";
+    TServerConfig config;
+    config.RoundOutput = kClients * answer.size();
+    TJosekiServer server(*tree, nullptr, config, nullptr);
+    server.Listen("127.0.0.1", 0);
+    std::string requests, answers;
+    for (int i = 0; i < kRequests; ++i) {
+        requests += nop;
+        answers += answer;
+    }
+    std::vector<std::unique_ptr<TTestClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<TTestClient>(server.Port()));
+        ASSERT_TRUE(clients.back()->Connected()) << "client " << i;
+        clients.back()->Send(requests);
+    }
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->Unacknowledged() == 0; });
+        },
+        3000))
+        << "the requests did not all reach the server's sockets";
+
+    std::thread loop([&] { server.Run(); });
+    for (int i = 0; i < kClients; ++i)
+        EXPECT_SAME_TEXT(clients[i]->ReadAnswers(kRequests), answers) << "client " << i;
+    server.Stop();
+    loop.join();
+    EXPECT_EQ(server.LargestOutput(), answer.size()) << "answer bytes of the largest turn of a client";
+}
 
 TEST_F(LoadTest, AThousandClientsThatNeverReadHoldLittleOfTheServerAndHoldUpNoOne)
 {

@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <string>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -142,6 +143,19 @@ public:
     {
         ssize_t n = ::send(FFd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+
+    // Bytes the system has received for this client that it has not read yet.
+    std::size_t Unread() const
+    {
+        int n = 0;
+        return ::ioctl(FFd, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    // Bytes this client sent that the server's end has not yet acknowledged, that is received.
+    std::size_t Unacknowledged() const
+    {
+        int n = 0;
+        return ::ioctl(FFd, TIOCOUTQ, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
     }
 
     // Reads until count complete answers have arrived (cut as the client cuts them), or the deadline

@@ -237,8 +237,8 @@ TEST(NodeAnswer, FramedAnswersAreThoseOfTheTreeLoadedLast)
     ASSERT_EQ(t->Count(), 3);
     for (int id = 1; id <= 3; ++id)
         EXPECT_SAME_TEXT(t->FramedNodeAnswer(id), FrameFields(t->NodeAnswer(id))) << "node " << id;
-    EXPECT_EQ(t->FramedNodeAnswer(Fx::Ryogakari), "") << "an answer of the tree loaded before";
-    EXPECT_EQ(t->FramedNodeAnswer(0), "");
+    EXPECT_SAME_TEXT(t->FramedNodeAnswer(Fx::Ryogakari), "") << "an answer of the tree loaded before";
+    EXPECT_SAME_TEXT(t->FramedNodeAnswer(0), "");
 }
 
 TEST(ShippedTree, IsARealJosekiTree)

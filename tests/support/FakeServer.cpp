@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <deque>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -323,6 +325,7 @@ void FakeServer::Accept()
             c->Fd = fd;
             const int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);   // arrival stamps of the requests
             if (FRcvBuf > 0)
                 ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &FRcvBuf, sizeof FRcvBuf);
         }
@@ -346,11 +349,32 @@ void FakeServer::Accept()
 void FakeServer::ReadFrom(TConn& c)
 {
     char buf[65536];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    std::vector<TRequest> complete;
     for (;;) {
-        ssize_t n = ::recv(c.Fd, buf, sizeof buf, 0);
+        iovec io{buf, sizeof buf};
+        msghdr header{};
+        header.msg_iov = &io;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        ssize_t n = ::recvmsg(c.Fd, &header, 0);
         if (n > 0) {
             c.Received.append(buf, static_cast<std::size_t>(n));
             c.Reader.Feed(buf, static_cast<std::size_t>(n));
+            // The stamp is that of the last bytes this read took: the requests they complete arrived then.
+            std::chrono::system_clock::time_point arrived{};
+            for (cmsghdr* cm = CMSG_FIRSTHDR(&header); cm; cm = CMSG_NXTHDR(&header, cm)) {
+                if (cm->cmsg_level == SOL_SOCKET && cm->cmsg_type == SO_TIMESTAMPNS) {
+                    timespec ts{};
+                    std::memcpy(&ts, CMSG_DATA(cm), sizeof ts);
+                    arrived += std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                        std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+                }
+            }
+            TMessageReader::TMessage m;
+            while (c.Reader.Next(m))
+                complete.push_back({c.Index, m.Text, arrived});
             continue;
         }
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
@@ -361,9 +385,7 @@ void FakeServer::ReadFrom(TConn& c)
         }
         break;
     }
-    TMessageReader::TMessage m;
-    while (c.Reader.Next(m)) {
-        TRequest r{c.Index, m.Text};
+    for (const TRequest& r : complete) {
         FRequests.push_back(r);
         if (FResponder && c.Fd >= 0) {
             std::string answer = FResponder(r);

@@ -3,8 +3,8 @@
 // server on 127.0.0.1 (port chosen by the system) running in a thread of its own, so the program under
 // test runs its event loop as usual while the test waits (QTest::qWaitFor) on what the server saw.
 //
-// It cuts what it receives into requests with the program's own message reader and hands each to a
-// responder, whose answer it sends back; it can also stay silent, answer late, send answers in pieces
+// It cuts what it receives into requests with the program's own message reader, notes when each came
+// off the wire, and hands each to a responder, whose answer it sends back; it can also stay silent, answer late, send answers in pieces
 // cut at any byte with a pause between them, turn LF into CR LF, send any bytes at any time, stop
 // reading (so the client's sends fill up), drop a connection in the middle of an answer, close at once
 // on every accept, and stop listening (connections refused).
@@ -21,11 +21,15 @@
 
 class FakeServer {
 public:
-    // One request as received: the connection it came on (0 for the first accepted) and its text
-    // (LF-ended lines, the last beginning with "-").
+    // One request as received: the connection it came on (0 for the first accepted), its text (LF-ended
+    // lines, the last beginning with "-"), and when the system received the bytes that completed it: the
+    // stamp the network stack put on them as they arrived, not the time this server's thread got round
+    // to reading them, so spacings hold to the microsecond however loaded the machine (the clock's zero
+    // when the system gave no stamp).
     struct TRequest {
         int Connection = 0;
         std::string Text;
+        std::chrono::system_clock::time_point Arrived{};
     };
     // Returns the bytes to send for a request (empty: no answer). Runs in the server's thread with the
     // server's lock held: it must not call the server's own functions.

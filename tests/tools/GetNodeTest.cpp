@@ -3,7 +3,6 @@
 #include "tools/getnode.h"
 
 #include "GetNodeTestUtil.h"
-#include "StampingServer.h"
 
 #include "board/model/movelist.h"
 #include "common/LineProtocol.h"
@@ -272,20 +271,23 @@ TEST_F(GetNode, AnAnswerCutAtTheLimitIsNotStoredAsIfWhole)
 
 TEST_F(GetNode, QuestionsLeaveAtMostTenASecondThoughAnswersComeAtOnce)
 {
-    // Ten entries answered without delay: only the tool's pacing spaces the questions. The server notes
-    // when each question came off the wire, so no two may lie closer than 100 ms, however the timers tick.
+    // Ten entries answered without delay: only the tool's pacing spaces the questions. The server's
+    // arrival stamps tell when each question came off the wire: no two may lie closer than 100 ms,
+    // however the timers tick.
     TIndexManager index;
     TIndexList* a = index.FindOrAddCategory("A");
     for (int i = 0; i < 10; ++i)
         a->AddEntry()->FMoves.SetMove(-1, MakeMoveInfo(3 + i, 4, 1, 1, 0));
     index.SaveToFile(indexFile, false);
-    getnodetest::StampingServer stamping;
-    ASSERT_GT(stamping.Port(), 0);
-    form->edPort->setValue(stamping.Port());
     ASSERT_TRUE(RunModal());
-    const std::vector<std::chrono::nanoseconds> times = stamping.QuestionTimes();
+    std::vector<std::chrono::system_clock::time_point> times;
+    for (const FakeServer::TRequest& r : server.Requests()) {
+        if (r.Text.rfind("+SEARCHNODE\n", 0) == 0) {
+            ASSERT_NE(r.Arrived.time_since_epoch().count(), 0) << "the system gave no arrival stamp";
+            times.push_back(r.Arrived);
+        }
+    }
     ASSERT_EQ(times.size(), 10u);
-    ASSERT_EQ(stamping.Unstamped(), 0);
     std::string spacings;
     std::chrono::nanoseconds smallest = std::chrono::hours(1);
     for (std::size_t i = 1; i < times.size(); ++i) {
