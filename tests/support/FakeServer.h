@@ -4,10 +4,10 @@
 // test runs its event loop as usual while the test waits (QTest::qWaitFor) on what the server saw.
 //
 // It cuts what it receives into requests with the program's own message reader, notes when each came
-// off the wire, and hands each to a responder, whose answer it sends back; it can also stay silent, answer late, send answers in pieces
-// cut at any byte with a pause between them, turn LF into CR LF, send any bytes at any time, stop
-// reading (so the client's sends fill up), drop a connection in the middle of an answer, close at once
-// on every accept, and stop listening (connections refused).
+// off the wire, and hands each to a responder, whose answer it sends back; it can also stay silent,
+// answer late, send answers in pieces cut at any byte with a pause between them, turn LF into CR LF,
+// send any bytes at any time, stop reading (so the client's sends fill up), drop a connection in the
+// middle of an answer, close at once on every accept, and stop listening (connections refused).
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
