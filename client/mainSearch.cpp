@@ -235,7 +235,7 @@ void TForm1::btnSEARCHNODEClick(QObject*)
     ShowCandidates(none);
 
     // The position the moves make up to the one shown: a node's erased points clear stones on the
-    // display only (edit mode may still show them so), and the joseki tree knows the position with them.
+    // display only (in result mode), and the joseki tree knows the position with them.
     TMngMove position;
     position.CopyFrom(GoBoard1->Cells());
     position.Replay(GoBoard1->FMoves, GoBoard1->FMoveno);

@@ -93,6 +93,12 @@ void TForm1::ShowCandidates(const TTacticsInfo& Info)
         EnableControl(btnPass, false);
     btnPass->setEnabled(passEnabled);
     WriteLabels(Info, &Info);
+    // Erased points show the node as the walk of the tree means it, on the display only: the moves keep
+    // their stones. In edit mode the board is the position being set up, the one a search sends and a
+    // click edits, so every stone of the moves stays in sight there; the node's labels and marks still
+    // show until the points are rebuilt.
+    if (FEditMode)
+        return;
     TMngMove& cells = GoBoard1->Cells();
     for (int k = 0; k < Info.EraseCount; ++k) {
         const TTacPoint& e = Info.Erased[static_cast<std::size_t>(k)];

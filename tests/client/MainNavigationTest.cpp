@@ -359,8 +359,8 @@ TEST_F(MainWalk, ASearchAnswerLandsOnThePositionSearchedWhereverTheBoardWasScrol
     EXPECT_EQ(Move(4), MakeMoveInfo(16, 3, 1, 4, 11));
 }
 
-// A node's erased point clears a stone on the display only; edit mode may still show it cleared, but a
-// search asks for the position the moves make, which the joseki tree knows.
+// A node's erased point clears a stone on the display only, in result mode; a search asks for the
+// position the moves make, which the joseki tree knows.
 TEST_F(MainWalk, ASearchAsksForTheMovesPositionNotAnErasedDisplay)
 {
     Tree[10] = FakeServer::Frame(NodeLines(1, "T", "", false, {{11, 15, 2, 0}, {12, 16, 2, 0}}, {}, {{14, 2}}));
@@ -373,6 +373,45 @@ TEST_F(MainWalk, ASearchAsksForTheMovesPositionNotAnErasedDisplay)
         if (r.Text.rfind("+SEARCHNODE\n", 0) == 0)
             searches.push_back(r.Text);
     EXPECT_EQ(searches, (std::vector<std::string>{"+SEARCHNODE\n+QDRD,OC\n-1\n", "+SEARCHNODE\n+QDRD,OC\n-1\n"}));
+}
+
+// The answer of a move's node comes after the switch to edit mode, and the board is scrolled onto that
+// move: the node's mark shows again, but edit mode shows every stone of the moves, also the one the
+// node erases, and a click there edits that stone.
+TEST_F(MainWalk, ANodeShownInEditModeHidesNoStone)
+{
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        // Node 14 (white's reply to candidate 1) erases white's move 2 and marks "C".
+        Tree[14] = FakeServer::Frame(NodeLines(11, Utf8ToCp932("ハネ"), "", false, {{15, 16, 1, 0}}, {{13, 4, 67}}, {{14, 2}}));
+        Silent = {14};
+    }
+    SearchAndSettle();
+    ClickPoint(*F, 16, 3);   // candidate 1, node 11; its lone reply becomes move 5, whose node 14 is asked for
+    ASSERT_EQ(Move(5), MakeMoveInfo(16, 2, 2, 5, 14));
+    ASSERT_TRUE(Wait([&] {
+        F->Timer1->Fire();
+        const std::vector<std::string> asked = Asked();
+        return std::find(asked.begin(), asked.end(), "14") != asked.end();
+    }));
+    QTest::mouseClick(F->btnSEARCHNODE, Qt::LeftButton);   // back to edit mode before the answer
+    ASSERT_TRUE(F->FEditMode);
+    F->ProcessReceived(Tree[14]);
+    ASSERT_SAME_TEXT(F->FNodeReplies->Values("14"), Stored(14));
+
+    ScrollTo(*F, 4);
+    ScrollTo(*F, 5);
+    EXPECT_EQ(F->FCurrentNode, 14);
+    EXPECT_SAME_TEXT(Label(14, 5), "@2" + SJ("Ｃ"));
+    EXPECT_EQ(Stone(15, 3), 2) << "edit mode hides white's stone of move 2";
+    EXPECT_SAME_TEXT(BoardStateString(F->GoBoard1->Cells()), "PCQDRD,PBOC");
+
+    // White's stone goes at a click, as white stones do; no move is put onto it.
+    ClickPoint(*F, 15, 3);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 5) << "a move was put onto white's stone";
+    EXPECT_EQ(Move(2).X, 0);
+    EXPECT_EQ(Stone(15, 3), 0);
+    EXPECT_SAME_TEXT(BoardStateString(F->GoBoard1->Cells()), "PCQDRD,PB");
 }
 
 TEST_F(MainWalk, AClickWithoutACandidateExplainsResultModeAndIsIgnoredWhileWaiting)

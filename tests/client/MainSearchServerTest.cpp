@@ -2,9 +2,11 @@
 // a position searched in each of the 16 transforms finds its node and the node's candidates land on the
 // user's board at the right points in the right colours; a guest sees only the open part of the tree
 // and gets the guest box once; a position not in the tree gets the not-found box; a stored answer of
-// an index entry is shown without a search on the wire.
+// an index entry is shown without a search on the wire; a stone that a node of the walk took off the
+// board shows again in edit mode, where the search sends it and a click edits it as the stone it is.
 #include "MainTestUtil.h"
 
+#include "board/model/MngMove.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Edits.h"
 #include "server/JosekiTree.h"
@@ -12,6 +14,7 @@
 #include "support/TextCompare.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 
 using namespace maintest;
@@ -83,6 +86,11 @@ protected:
             F->GoBoard1->FMoves.SetMove(static_cast<int>(i) + 1, MakeMoveInfo(stones[i].X, stones[i].Y, stones[i].Color,
                                                                               static_cast<int>(i) + 1, 0));
         F->GoBoard1->SetMoveno(F->GoBoard1->LastMoveno());
+        return SearchBoard();
+    }
+    // The search of the board as it stands; true once every answer is in.
+    bool SearchBoard()
+    {
         // The login's answer enables the search button too, so the search is settled only once its
         // own answer (from the server, or the stored one) was dispatched. The log starts empty for it.
         F->FLog->Clear();
@@ -110,6 +118,9 @@ protected:
             10000);
     }
     std::string Label(int x, int y) { return F->GoBoard1->Cells().GetCell(x, y).Label; }
+    int Stone(int x, int y) { return F->GoBoard1->Cells().GetCell(x, y).Stone; }
+    // The search requests sent since the log was last emptied, as logged.
+    std::vector<std::string> SearchesSent() { return LogStartingWith(*F, "#>+SEARCHNODE\n"); }
     bool SentAny(const std::string& prefix)
     {
         return !LogStartingWith(*F, "#>" + prefix).empty();
@@ -213,4 +224,74 @@ TEST_F(MainSearchServer, AStoredAnswerIsShownWithoutASearchOnTheWire)
     EXPECT_EQ(F->FCurrentNode, node->Id);
     EXPECT_SAME_TEXT(Label(14, 3), SJ("①"));
     EXPECT_TRUE(Boxes.Requests.empty());
+}
+
+// From black's star point with white to move: the low approach (1), the low one-space pincer (5) and the
+// 3-3 invasion (1) play out to white's connection, whose node takes the approaching white stone off the
+// board it shows (the tree keeps it in the position). Back in edit mode the board is the position being
+// set up: it shows that stone, the search sends what the board shows, and a click on the stone is a
+// click on a white stone, which takes it away, never a further move put onto it.
+TEST_F(MainSearchServer, AStoneANodeTookOffTheBoardIsBackInEditMode)
+{
+    const std::vector<TStone> road{{16, 4, 1}, {17, 6, 2}, {17, 8, 1}, {17, 3, 2}, {17, 4, 1},
+                                   {16, 3, 2}, {15, 3, 1}, {15, 2, 2}, {14, 2, 1}, {16, 2, 2}};
+    const TJosekiNode* joined = NodeOf(road);
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(joined->Erased, (std::vector<std::pair<int, int>>{{17, 6}}));
+    F = StartWindow({"", "yamada", "kami-no-itte", "", "PD", "W", "0,0,708,486"});
+    ShowWindow(*F);
+    ASSERT_EQ(F->cbNextTurn->currentIndex(), 1);   // white to move
+    ASSERT_TRUE(SearchBoard()) << ::testing::PrintToString(LogLines(*F));
+    ASSERT_EQ(F->FCurrentNode, NodeOf({road[0]})->Id);
+
+    // The three clicks of the road, each on the number the board shows there.
+    const struct {
+        int X, Y;
+        const char* Number;
+    } clicks[] = {{17, 6, "①"}, {17, 8, "⑤"}, {17, 3, "①"}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
+        ASSERT_SAME_TEXT(Label(c.X, c.Y), SJ(c.Number));
+        ClickPoint(*F, c.X, c.Y);
+        ASSERT_TRUE(Settle());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settle() && F->FCurrentNode == joined->Id; }, 10000))
+        << ::testing::PrintToString(LogLines(*F));
+    ASSERT_EQ(F->GoBoard1->LastMoveno(), 10);
+    EXPECT_EQ(Stone(17, 6), 0);   // the walk shows the node as it is meant: the stone is off
+
+    QTest::mouseClick(F->btnSEARCHNODE, Qt::LeftButton);   // "盤面編集ﾓｰﾄﾞに戻る"
+    ASSERT_TRUE(F->FEditMode);
+    EXPECT_EQ(Stone(17, 6), 2) << "edit mode hides white's stone of move 2";
+    EXPECT_EQ(F->GoBoard1->Cells().GetCell(17, 6).MoveNo, 2);
+    // What is on the screen is what the points hold.
+    F->GoBoard1->Update();
+    const QImage shown = F->GoBoard1->ScreenImage().copy();
+    F->GoBoard1->Redraw();
+    F->GoBoard1->Update();
+    EXPECT_TRUE(shown == F->GoBoard1->ScreenImage()) << "the screen is not what the board's points hold";
+    const std::string position = "NBOCPDQDQH,OBPBPCQCQF";
+    EXPECT_SAME_TEXT(BoardStateString(F->GoBoard1->Cells()), position);
+    EXPECT_EQ(F->cbNextTurn->currentIndex(), 0);   // black to move after white's move 10
+
+    // The search sends the position the board shows, and the tree knows it: the same node again.
+    ASSERT_TRUE(SearchBoard()) << ::testing::PrintToString(LogLines(*F));
+    EXPECT_SAME_TEXT(SearchesSent(), std::vector<std::string>{"#>+SEARCHNODE\n+" + position + "\n-0"});
+    EXPECT_EQ(F->FCurrentNode, joined->Id);
+    QTest::mouseClick(F->btnSEARCHNODE, Qt::LeftButton);
+    ASSERT_TRUE(F->FEditMode);
+    EXPECT_EQ(Stone(17, 6), 2);
+
+    // A click on the white stone takes it away: move 2 goes, nothing is added after move 10.
+    ClickPoint(*F, 17, 6);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 10);
+    EXPECT_EQ(F->GoBoard1->FMoves.GetMove(2).X, 0) << "move 2 is still on the list";
+    EXPECT_EQ(F->GoBoard1->FMoves.GetMove(11).X, 0) << "a move 11 was put onto a stone";
+    EXPECT_EQ(Stone(17, 6), 0);
+    EXPECT_EQ(F->GoBoard1->Cells().GetCell(17, 6).Mark, 0);   // no last-move mark on the emptied point
+    EXPECT_EQ(F->cbNextTurn->currentIndex(), 0);
+    const std::string without = "NBOCPDQDQH,OBPBPCQC";
+    EXPECT_SAME_TEXT(BoardStateString(F->GoBoard1->Cells()), without);
+    ASSERT_TRUE(SearchBoard()) << ::testing::PrintToString(LogLines(*F));
+    EXPECT_SAME_TEXT(SearchesSent(), std::vector<std::string>{"#>+SEARCHNODE\n+" + without + "\n-0"});
 }
