@@ -119,7 +119,7 @@ void TForm1::PopupMenu1Popup(QObject*)
         mnDeleteStone->setEnabled(false);
         return;
     }
-    const int stone = GoBoard1->Cells().GetCell(FPopupX, FPopupY).Stone;
+    const int stone = PositionCell(FPopupX, FPopupY).Stone;
     mnPutBlack->setEnabled(stone != 1);
     mnPutWhite->setEnabled(stone != 2);
     mnDeleteStone->setEnabled(stone != 0);
@@ -132,7 +132,7 @@ void TForm1::mnPutBWClick(QObject* Sender)
         return;
     const int tag = item->data().toInt();
     CutMovesAfterCurrent();
-    const TBoardCell cell = GoBoard1->Cells().GetCell(FPopupX, FPopupY);
+    const TBoardCell cell = PositionCell(FPopupX, FPopupY);
     const int x = tag == 0 ? 0 : FPopupX;
     const int y = tag == 0 ? 0 : FPopupY;
     // A stone keeps its number: its colour changes in place, or the number is deleted.
@@ -140,6 +140,16 @@ void TForm1::mnPutBWClick(QObject* Sender)
     GoBoard1->FMoves.SetMove(number, MakeMoveInfo(x, y, tag, number, 0));
     GoBoard1->SetMoveno(GoBoard1->LastMoveno());
     GoBoard1->Redraw();
+}
+
+TBoardCell TForm1::PositionCell(int X, int Y) const
+{
+    // The stone items work in both modes, and in result mode a node's erased points clear stones on the
+    // display only: the items change the moves, so they go by the point as the moves make it.
+    TMngMove position;
+    position.CopyFrom(GoBoard1->Cells());
+    position.Replay(GoBoard1->FMoves, GoBoard1->FMoveno);
+    return position.GetCell(X, Y);
 }
 
 void TForm1::CutMovesAfterCurrent()

@@ -148,6 +148,46 @@ TEST_F(MainWalk, ThePopupWorksInResultModeToo)
     EXPECT_EQ(F->FCurrentNode, -1);   // no node belongs to the new move
 }
 
+// In result mode a node may take a stone off the board it shows; the moves still hold it, and the
+// popup's stone items act on the moves: on that point they change or delete that stone in place and
+// never put a further move onto it.
+TEST_F(MainWalk, ThePopupInResultModeActsOnAStoneTheNodeTookOff)
+{
+    // Node 10 erases white's move 2 (15, 3).
+    Tree[10] = FakeServer::Frame(NodeLines(1, "T", "", false, {{11, 15, 2, 0}, {12, 16, 2, 0}}, {}, {{14, 2}}));
+    const struct {
+        const char* Name;
+        QAction* TForm1::*Item;
+        int X, Color;   // what move 2 becomes: black in place, or gone (no point)
+    } cases[] = {
+        {"put black", &TForm1::mnPutBlack, 15, 1},
+        {"delete", &TForm1::mnDeleteStone, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The start-up position, searched.
+        F->mnEditModeClick(nullptr);
+        F->ClearBoard();
+        F->GoBoard1->FMoves.SetMove(1, MakeMoveInfo(17, 4, 1, 1, 0));
+        F->GoBoard1->FMoves.SetMove(2, MakeMoveInfo(15, 3, 2, 2, 0));
+        F->GoBoard1->FMoves.SetMove(3, MakeMoveInfo(18, 4, 1, 3, 0));
+        F->GoBoard1->SetMoveno(3);
+        SearchAndSettle();
+        ASSERT_EQ(Stone(15, 3), 0);   // off the board the node shows
+
+        RightClickPoint(*F, 15, 3);
+        ASSERT_TRUE(F->PopupMenu1->isVisible());
+        EXPECT_TRUE(F->mnPutBlack->isEnabled());
+        EXPECT_FALSE(F->mnPutWhite->isEnabled()) << "the white stone of move 2 is taken for an empty point";
+        EXPECT_TRUE(F->mnDeleteStone->isEnabled()) << "the white stone of move 2 is taken for an empty point";
+        QAction* item = (*F).*(c.Item);
+        QTest::mouseClick(F->PopupMenu1, Qt::LeftButton, {}, F->PopupMenu1->actionGeometry(item).center());
+        EXPECT_EQ(F->GoBoard1->LastMoveno(), 3) << "a move was put onto white's stone";
+        EXPECT_EQ(Move(2).X, c.X);
+        EXPECT_EQ(Move(2).Color, c.Color);
+    }
+}
+
 // Opened anywhere but on a point of the board, the menu's stone items have no point to act on.
 TEST_F(MainWalk, ThePopupOpenedOffTheBoardHasNoStoneItems)
 {
