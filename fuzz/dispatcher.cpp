@@ -3,10 +3,12 @@
 // result mode, with node requests pending or not, with any transform, following or not, with the stored
 // answer of an index entry waiting. Nothing may crash or throw, and after every step the window's state
 // holds together: the answer buffer is empty after a dispatch, pending node ids are ids, every stored
-// node answer is a node answer, the board's sequence is a sound move list shown at a move it has, the
-// candidate grid holds colours and the log stays within its limit.
+// node answer is a node answer, the board's sequence is a sound move list shown at a move it has, in edit
+// mode the board's stones are those of the moves, the candidate grid holds colours and the log stays
+// within its limit.
 #include "fuzz/FuzzSupport.h"
 
+#include "board/model/MngMove.h"
 #include "client/main.h"
 #include "common/ArgEx.h"
 #include "common/LineProtocol.h"
@@ -112,6 +114,16 @@ void CheckState(const TForm1& form)
     for (const auto& column : form.FCandidateGrid)
         for (const TCandidatePoint& p : column)
             FUZZ_CHECK(p.Color >= 0 && p.Color <= 2);
+    // In edit mode the board shows the position being set up: the stones the moves make up to the one
+    // shown, which a search sends and a click edits, whatever points a node erased in the walk before.
+    if (form.FEditMode) {
+        TMngMove position;
+        position.CopyFrom(form.GoBoard1->Cells());
+        position.Replay(form.GoBoard1->FMoves, form.GoBoard1->FMoveno);
+        for (int x = 1; x <= 19; ++x)
+            for (int y = 1; y <= 19; ++y)
+                FUZZ_CHECK(form.GoBoard1->Cells().CellAt(x, y).Stone == position.CellAt(x, y).Stone);
+    }
     FUZZ_CHECK(form.FLog->Count() <= TForm1::MaxLogLines + 1);
 }
 
