@@ -26,7 +26,8 @@ std::string ReplaceAll932(const std::string& S, const std::string& From, const s
     return out;
 }
 
-std::string ExpandMarkup(const std::string& Text, const std::string& Label, int Transform)
+std::string ExpandMarkup(const std::string& Text, const std::string& Label, int Transform, TMapAngle ViewAngle,
+                         TMapMirror ViewMirror)
 {
     if (Text.empty())
         return std::string();
@@ -47,24 +48,43 @@ std::string ExpandMarkup(const std::string& Text, const std::string& Label, int 
         SJ("右下"), SJ("上"),   SJ("下"),   SJ("左"),   SJ("右"),
     };
     // A direction word turns as the points of the node do, in the same order: columns mirrored, then
-    // rows, then columns and rows exchanged. Each table gives the number of the word that one step makes
-    // of a word.
-    static constexpr std::array<int, 11> mirrorColumns{0, 1, 2, 4, 3, 6, 5, 7, 8, 10, 9};   // left <-> right
-    static constexpr std::array<int, 11> mirrorRows{0, 1, 2, 5, 6, 3, 4, 8, 7, 9, 10};      // up <-> down
-    static constexpr std::array<int, 11> exchangeAxes{0, 1, 2, 3, 5, 4, 6, 9, 10, 7, 8};    // up <-> left, down <-> right
-    std::array<std::string, 11> repl;
-    for (int i = 1; i <= 10; ++i) {
-        int w = i;
-        if (Transform & tfSwapColors)
-            w = w == 1 ? 2 : w == 2 ? 1 : w;
-        if (Transform & tfMirrorX)
-            w = mirrorColumns[w];
-        if (Transform & tfMirrorY)
-            w = mirrorRows[w];
-        if (Transform & tfSwapXY)
-            w = exchangeAxes[w];
-        repl[i] = words[w];
+    // rows, then columns and rows exchanged; and then as the board's view turns the point on screen:
+    // rotated, then rows flipped, then columns flipped. So the word names the side where the user sees
+    // the stones. Each table gives the number of the word that one step makes of a word.
+    using Step = std::array<int, 11>;
+    static constexpr Step swapColours{0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10};     // black <-> white
+    static constexpr Step mirrorColumns{0, 1, 2, 4, 3, 6, 5, 7, 8, 10, 9};   // left <-> right
+    static constexpr Step mirrorRows{0, 1, 2, 5, 6, 3, 4, 8, 7, 9, 10};      // up <-> down
+    static constexpr Step exchangeAxes{0, 1, 2, 3, 5, 4, 6, 9, 10, 7, 8};    // up <-> left, down <-> right
+    static constexpr Step turnLeft{0, 1, 2, 5, 3, 6, 4, 9, 10, 8, 7};        // right -> up -> left -> down
+    static constexpr Step turnRight{0, 1, 2, 4, 6, 3, 5, 10, 9, 7, 8};       // right -> down -> left -> up
+    static constexpr Step turnHalf{0, 1, 2, 6, 5, 4, 3, 8, 7, 10, 9};        // every way reversed
+    Step to{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    auto apply = [&to](const Step& step) {
+        for (int& w : to)
+            w = step[static_cast<std::size_t>(w)];
+    };
+    if (Transform & tfSwapColors)
+        apply(swapColours);
+    if (Transform & tfMirrorX)
+        apply(mirrorColumns);
+    if (Transform & tfMirrorY)
+        apply(mirrorRows);
+    if (Transform & tfSwapXY)
+        apply(exchangeAxes);
+    switch (ViewAngle) {
+    case mapaLeft: apply(turnLeft); break;
+    case mapaRight: apply(turnRight); break;
+    case mapa180: apply(turnHalf); break;
+    default: break;
     }
+    if (ViewMirror & mapmVertical)
+        apply(mirrorRows);
+    if (ViewMirror & mapmHorizontal)
+        apply(mirrorColumns);
+    std::array<std::string, 11> repl;
+    for (std::size_t i = 1; i <= 10; ++i)
+        repl[i] = words[static_cast<std::size_t>(to[i])];
 
     // The corner words come before the single words they contain, and the "*" is consumed, so a word
     // written by one step is never changed by a later one.

@@ -247,7 +247,8 @@ public:
     void ShowCandidates(const TTacticsInfo& Info);
     void LabelCandidates(const TTacticsInfo& Info);
     void ShowNodeMarks(const TTacticsInfo& Info);
-    // Comment markup expanded with the transform flags of the search (see CommentMarkup.h).
+    // Comment markup expanded with the transform flags of the search and the board's view (see
+    // CommentMarkup.h).
     std::string ExpandMarkup(const std::string& Text, const std::string& Label) const;
 
     // Limits of what the server may make the window keep.

@@ -26,7 +26,9 @@ bool OnBoard(int X, int Y) { return X >= 1 && X <= 19 && Y >= 1 && Y <= 19; }
 
 std::string TForm1::ExpandMarkup(const std::string& Text, const std::string& Label) const
 {
-    return ::ExpandMarkup(Text, Label, FTransform);
+    // The words name what the user sees: the board as it is shown now, after the search's flags.
+    const TMngMove& view = GoBoard1->Cells();
+    return ::ExpandMarkup(Text, Label, FTransform, view.MapAngle, view.MapMirror);
 }
 
 void TForm1::SetCellLabel(int X, int Y, const std::string& Label)

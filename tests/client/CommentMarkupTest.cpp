@@ -1,5 +1,7 @@
 #include "client/CommentMarkup.h"
 
+#include "board/model/MngMove.h"
+#include "client/TacticsInfo.h"
 #include "platform/core/Cp932.h"
 #include "support/TextCompare.h"
 
@@ -62,6 +64,92 @@ TEST(CommentMarkup, EveryWordUnderEveryTransformNamesWhereItPointsOnTheUsersBoar
         // All in one text: a word written by one step is never changed by a later one.
         EXPECT_SAME_TEXT(Expand(all.c_str(), flags), Utf8ToCp932(allExpected)) << "under the flags " << flags;
     }
+}
+
+// The host application may show the board turned (mirrored, rotated or both); a direction word then
+// names the side that the user sees on screen. Derived from the geometry alone: a word's direction is
+// the step between two points of the server's board, both points go through the search's flags as a
+// node's points do and then through the view's own point mapping, and the word expected is the name of
+// the step between the two points on screen. Every view the command line can give, with flags that
+// leave the words, mirror them, exchange the axes, and all at once. The colour words follow flag 1 only.
+TEST(CommentMarkup, EveryWordUnderEveryViewNamesTheSideTheUserSees)
+{
+    struct Word {
+        const char* text;
+        int dx, dy;   // columns to the right, rows downwards
+    };
+    const std::vector<Word> words{
+        {"左上", -1, -1}, {"右上", 1, -1}, {"左下", -1, 1}, {"右下", 1, 1},
+        {"上", 0, -1},    {"下", 0, 1},    {"左", -1, 0},   {"右", 1, 0},
+    };
+    struct View {
+        std::string name;   // as the command line writes it
+        TMapAngle angle;
+        TMapMirror mirror;
+    };
+    std::vector<View> views;
+    const std::vector<std::pair<const char*, TMapMirror>> mirrors{
+        {"", 0}, {"V", mapmVertical}, {"H", mapmHorizontal}, {"HV", mapmVertical | mapmHorizontal}};
+    const std::vector<std::pair<const char*, TMapAngle>> angles{
+        {"", mapaNone}, {"270", mapaLeft}, {"90", mapaRight}, {"180", mapa180}};
+    for (const auto& m : mirrors)
+        for (const auto& a : angles)
+            views.push_back({std::string(m.first) + "," + a.first, a.second, m.second});
+
+    auto seen = [&](const Word& w, int flags, const View& v) -> std::string {
+        TMngMove board;
+        board.MapAngle = v.angle;
+        board.MapMirror = v.mirror;
+        int x0 = 10, y0 = 10, x1 = 10 + w.dx, y1 = 10 + w.dy;
+        TransformPoint(flags, x0, y0);
+        TransformPoint(flags, x1, y1);
+        board.MapPoint(x0, y0);
+        board.MapPoint(x1, y1);
+        for (const Word& named : words)
+            if (named.dx == x1 - x0 && named.dy == y1 - y0)
+                return named.text;
+        ADD_FAILURE() << "no word for the step " << x1 - x0 << "," << y1 - y0 << " on screen";
+        return "?";
+    };
+    // One text per view and flags: each marked word after its own plain name, which no step changes, so
+    // a difference shows which word went wrong (under "H," the text "左上:*左上辺" reads "左上:右上辺").
+    for (const View& v : views) {
+        for (int flags : {0, 1, 4, 8, 2, 14, 15}) {
+            std::string text = "黒:*黒|白:*白", expected = (flags & 1) ? "黒:白|白:黒" : "黒:黒|白:白";
+            for (const Word& w : words) {
+                text += std::string("|") + w.text + ":*" + w.text + "辺";
+                expected += std::string("|") + w.text + ":" + seen(w, flags, v) + "辺";
+            }
+            EXPECT_SAME_TEXT(ExpandMarkup(Utf8ToCp932(text), std::string(), flags, v.angle, v.mirror),
+                             Utf8ToCp932(expected))
+                << "under the flags " << flags << " on a board shown \"" << v.name << "\"";
+        }
+    }
+}
+
+// The cases a player meets: the joseki's white extension on the server's right side, on a board shown
+// as the host application asks.
+TEST(CommentMarkup, ATurnedBoardReadsAsThePlayerSeesIt)
+{
+    struct Case {
+        int flags;
+        TMapAngle angle;
+        TMapMirror mirror;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {0, mapaNone, mapmHorizontal, "白は左辺に開いて、黒は右上"},       // "H,": the board seen in a mirror
+        {0, mapaRight, 0, "白は下辺に開いて、黒は右上"},                    // ",90": turned clockwise
+        {0, mapaLeft, 0, "白は上辺に開いて、黒は左下"},                     // ",270"
+        {0, mapa180, 0, "白は左辺に開いて、黒は右下"},                      // ",180"
+        {0, mapaNone, mapmVertical, "白は右辺に開いて、黒は左下"},          // "V,": up and down exchanged
+        {4, mapaNone, mapmHorizontal, "白は右辺に開いて、黒は左上"},        // the search's mirror undone by the view's
+        {14, mapaLeft, mapmHorizontal, "白は右辺に開いて、黒は左上"},       // mirrored over a diagonal, and back
+    };
+    for (const Case& c : cases)
+        EXPECT_SAME_TEXT(ExpandMarkup(SJ("*白は*右辺に開いて、*黒は*左上"), std::string(), c.flags, c.angle, c.mirror),
+                         SJ(c.expected))
+            << "under the flags " << c.flags << ", angle " << int(c.angle) << ", mirror " << int(c.mirror);
 }
 
 TEST(CommentMarkup, ExamplesAsAPlayerReadsThem)

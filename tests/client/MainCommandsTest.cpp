@@ -209,7 +209,7 @@ TEST_F(MainCommands, ClearingTheBoardAsksFirstInBothModes)
 class MainIndex : public MainCommands {
 protected:
     std::unique_ptr<TFormIndex> Window;
-    MainIndex() { Params[4] = "H,90"; }
+    MainIndex() { Params[3] = "H,90"; }   // the orientation of the command line: mirrored and turned
     void SetUp() override
     {
         indextest::ResetSkin2();
@@ -268,6 +268,29 @@ TEST_F(MainIndex, AChosenEntryIsShownAndSearchedWithItsStoredAnswer)
     ASSERT_TRUE(Settle());
     EXPECT_SAME_TEXT(Server.Requests()[before].Text, "+SEARCHNODE\n+QDRD,OCPE\n-0\n");
     EXPECT_EQ(F->FPendingItem, nullptr);
+}
+
+// The direction words name the side as the board is shown when the text is written: turned as the
+// command line asks ("H,90": the stone on the upper right of the position is seen on the lower left),
+// then, once a chosen index entry has put the view back unturned, as the server wrote them. Edit mode
+// shows its help, never a comment, while the view changes.
+TEST_F(MainIndex, CommentWordsFollowTheViewShownAtTheTime)
+{
+    SearchAndSettle();
+    EXPECT_TEXT_STARTS_WITH(Comment(), SJ("黒が左下に打つ。\r\n"));
+    HoverPoint(*F, 17, 3);   // candidate ②, whose node has no comment, and back off the candidates
+    HoverPoint(*F, 10, 10);
+    EXPECT_TEXT_STARTS_WITH(Comment(), SJ("黒が左下に打つ。\r\n"));
+
+    F->mnEditMode->trigger();
+    Index([](TFormIndex* f) { Choose(f, 1); });
+    ASSERT_EQ(int(F->GoBoard1->Cells().MapAngle), int(mapaNone)) << "the entry is shown unturned";
+    ASSERT_EQ(int(F->GoBoard1->Cells().MapMirror), 0) << "the entry is shown unmirrored";
+    EXPECT_SAME_TEXT(Title(), SJ("盤面編集モードです。"));
+    Search();
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(F->FCurrentNode, 10);
+    EXPECT_TEXT_STARTS_WITH(Comment(), SJ("黒が右上に打つ。\r\n"));
 }
 
 TEST_F(MainIndex, TheIndexWindowClosedWithoutAChoiceChangesNothing)

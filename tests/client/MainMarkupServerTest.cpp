@@ -1,5 +1,6 @@
 // The comment markup end to end against our own joseki server program: a position that is the server's
-// joseki mirrored over a diagonal of the board reads its direction words as the user's board shows them.
+// joseki mirrored over a diagonal of the board, or a board the host application shows turned, reads its
+// direction words as the user sees the board.
 #include "MainTestUtil.h"
 
 #include "platform/gui/Dialogs.h"
@@ -9,7 +10,10 @@
 #include "support/TextCompare.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
+#include <cmath>
+#include <functional>
 
 using namespace maintest;
 
@@ -50,4 +54,79 @@ TEST(MainMarkupServer, AJosekiMirroredOverTheDiagonalNamesTheSideItsStonesStandO
     const std::string comment = f->mmComment->Text();
     EXPECT_SAME_TEXT(comment.substr(0, comment.find("\r\n")), SJ("白は上辺に二間開いて根拠を作る。互角の基本定石。"));
     EXPECT_TRUE(boxes.Requests.empty());
+}
+
+namespace {
+
+// The side of the board where the user sees the white stones: where the white stone pixels of the board
+// as painted lie, seen from the board's middle. One of "上辺", "下辺", "左辺", "右辺" (UTF-8).
+std::string SideOfWhiteStonesSeen(TForm1& f)
+{
+    const QImage picture = f.GoBoard1->grab().toImage();
+    const TRect r = f.GoBoard1->BoardRect();
+    double sumX = 0, sumY = 0;
+    long count = 0;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        for (int x = r.Left; x < r.Right; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() >= 224 && c.green() >= 224 && c.blue() >= 224) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    }
+    if (count == 0)
+        return "no white stone on the board";
+    const double dx = sumX / count - (r.Left + r.Right) / 2.0;
+    const double dy = sumY / count - (r.Top + r.Bottom) / 2.0;
+    if (std::abs(dx) > std::abs(dy))
+        return dx < 0 ? "左辺" : "右辺";
+    return dy < 0 ? "上辺" : "下辺";
+}
+
+} // namespace
+
+// The host application may show the board mirrored or rotated (command-line parameter 4). The server's
+// comment on white's two-space extension names the side its stone extends to; on the user's screen it
+// names the side where the user sees white's stones, whatever way the board is turned.
+TEST(MainMarkupServer, OnABoardTheHostTurnedTheCommentNamesTheSideWhereTheStonesAreSeen)
+{
+    TAppFolder app{true};
+    ServerProcess server("yamada", "kami-no-itte");
+    ASSERT_GT(server.Port(), 0) << server.Error();
+    app.Write("KOV.ini", "[Config]\r\nHost=localhost\r\nPort=" + std::to_string(server.Port()) + "\r\n");
+    for (const char* orientation : {"", "H,", ",90", "V,180", "HV,270"}) {
+        SCOPED_TRACE(std::string("the board shown \"") + orientation + "\"");
+        DialogRecorder boxes;
+        // As the host application starts it: black on the upper right star point, white to play.
+        std::unique_ptr<TForm1> f = StartWindow({"", "yamada", "kami-no-itte", orientation, "PD", "W", ""});
+        ShowWindow(*f);
+        auto settle = [&](const std::function<bool()>& also) {
+            return QTest::qWaitFor(
+                [&] {
+                    if (!f->FSendQueue.empty())
+                        f->Timer1->Fire();
+                    return !f->FEditMode && f->FSendQueue.empty() && f->FPendingNodes->Count() == 0 &&
+                           f->btnSEARCHNODE->isEnabled() && also();
+                },
+                10000);
+        };
+        QTest::mouseClick(f->btnSEARCHNODE, Qt::LeftButton);
+        ASSERT_TRUE(settle([&] { return f->FCurrentNode > 0; })) << ::testing::PrintToString(LogLines(*f));
+        ASSERT_EQ(f->FTransform, 0);
+        // White's small-knight approach, then black's small-knight answer; white's extension plays itself.
+        ClickPoint(*f, 17, 6);
+        ASSERT_TRUE(settle([&] { return f->GoBoard1->Cells().GetCell(17, 6).Stone == 2; }));
+        ClickPoint(*f, 14, 3);
+        ASSERT_TRUE(settle([&] { return f->GoBoard1->Cells().GetCell(17, 9).Stone == 2; }))
+            << ::testing::PrintToString(LogLines(*f));
+        EXPECT_SAME_TEXT(f->edTitle->EditText(), SJ("二間ビラキ"));
+        f->GoBoard1->repaint();
+        const std::string side = SideOfWhiteStonesSeen(*f);
+        const std::string comment = f->mmComment->Text();
+        EXPECT_SAME_TEXT(comment.substr(0, comment.find("\r\n")),
+                         Utf8ToCp932("白は" + side + "に二間開いて根拠を作る。互角の基本定石。"));
+        EXPECT_TRUE(boxes.Requests.empty());
+    }
 }
