@@ -1,10 +1,11 @@
 // The index file. Any file loads without a crash (a section cut short raises, and the load is then
 // marked incomplete). A load that did not raise is incomplete exactly when its save does not give back
 // every line of the file, apart from the normalisations a save makes: the harness decides that by its
-// own comparison of the file's lines with the saved lines (IndexOracle.h), never by asking the reader. Whatever was loaded saves, and a saved file always loads
-// back whole, with the same categories, entries, regions, stored answers and moves (a missing move
-// number comes back as the writer's gap record); from then on load and save are a fixed point; and a
-// scrambled save loads the same as the plain one.
+// own comparison of the file's lines with the saved lines (IndexOracle.h), never by asking the reader.
+// Whatever was loaded saves, and a saved file always loads back whole, with the same categories,
+// entries, regions, stored answers and moves (a missing move number comes back as the writer's gap
+// record); from then on load and save are a fixed point; and a scrambled save loads the same as the
+// plain one.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/IndexOracle.h"
 
