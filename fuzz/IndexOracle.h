@@ -6,7 +6,8 @@
 //   - line ends, blank lines (bytes up to the space only), and "Board=" lines, which are written anew;
 //   - the rest of a header after its first ":", the case of ASCII letters in category names (a category
 //     is written under its name as first met), entries of one category gathered in file order, and a
-//     header without lines (of a category, or of an empty name);
+//     header without lines (of a category, or of an empty name), or the file's last header with nothing
+//     but blank lines under it;
 //   - blanks around the numbers of the region line;
 //   - an entry's move lines in the order of their numbers, set-up lines first, and the writer's gap
 //     line "YA,MK1,n,0" for each number the entry does not hold;
@@ -192,13 +193,19 @@ struct Category {
     std::vector<const std::vector<std::string>*> entries;
 };
 
+inline bool AllBlank(const std::vector<std::string>& lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return Blank(l); });
+}
+
 // The categories of a cut file in order of first appearance, each with its entries (the sections with
-// lines); false when a section of an empty name holds a line that is not blank.
+// lines, but the last section when its lines are all blank); false when a section of an empty name holds
+// a line that is not blank.
 inline bool Gather(const File& file, std::vector<Category>& out)
 {
     for (const Section& s : file.sections) {
         if (s.name.empty()) {
-            if (!std::all_of(s.body.begin(), s.body.end(), [](const std::string& l) { return Blank(l); }))
+            if (!AllBlank(s.body))
                 return false;
             continue;
         }
@@ -208,25 +215,25 @@ inline bool Gather(const File& file, std::vector<Category>& out)
             out.push_back({s.name, {}});
             found = out.end() - 1;
         }
-        if (!s.body.empty())
+        const bool bare = s.body.empty() || (&s == &file.sections.back() && AllBlank(s.body));
+        if (!bare)
             found->entries.push_back(&s.body);
     }
     return true;
 }
 
 // Whether Saved, the plain text a save of Input's load wrote, gives back every line of Input (plain or
-// scrambled), apart from the normalisations. NoCategory tells whether Input has no header of a name.
-inline bool EveryLineComesBack(std::string input, const std::string& saved, bool& NoCategory)
+// scrambled), apart from the normalisations. A file without a header of a name gives back every line
+// when its save, that of the empty index, loses only blank lines and headers of an empty name.
+inline bool EveryLineComesBack(std::string input, const std::string& saved)
 {
     if (!input.empty() && input[0] != '[')
         DecodeText(input);
     const File in = Cut(input), out = Cut(saved);
     std::vector<Category> a, b;
-    const bool gathered = Gather(in, a);
-    NoCategory = a.empty();
-    if (!gathered || !Gather(out, b) || !out.before.empty())
+    if (!Gather(in, a) || !Gather(out, b) || !out.before.empty())
         return false;
-    if (!std::all_of(in.before.begin(), in.before.end(), [](const std::string& l) { return Blank(l); }))
+    if (!AllBlank(in.before))
         return false;
     if (a.size() != b.size())
         return false;

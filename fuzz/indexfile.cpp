@@ -1,11 +1,11 @@
 // The index file. Any file loads without a crash (a section cut short raises, and the load is then
 // marked incomplete). A load that did not raise is incomplete exactly when its save does not give back
-// every line of the file, apart from the normalisations a save makes, or a non-empty file holds no
-// category: the harness decides that by its own comparison of the file's lines with the saved lines
-// (IndexOracle.h), never by asking the reader. Whatever was loaded saves, and a saved file always loads
-// back whole, with the same categories, entries, regions, stored answers and moves (a missing move
-// number comes back as the writer's gap record); from then on load and save are a fixed point; and a
-// scrambled save loads the same as the plain one.
+// every line of the file, apart from the normalisations a save makes: the harness decides that by its
+// own comparison of the file's lines with the saved lines (IndexOracle.h), never by asking the reader.
+// Whatever was loaded saves, and a saved file always loads back whole, with the same categories,
+// entries, regions, stored answers and moves (a missing move number comes back as the writer's gap
+// record); from then on load and save are a fixed point; and a scrambled save loads the same as the
+// plain one.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/IndexOracle.h"
 
@@ -115,14 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string first = ReadBack(plain);
     if (!raised) {
         const std::string text(reinterpret_cast<const char*>(data), size);
-        bool noCategory = false;
-        const bool comesBack = indexoracle::EveryLineComesBack(text, first, noCategory);
-        const bool incomplete = size != 0 && (noCategory || !comesBack);
-        if (loaded.LoadIncomplete() != incomplete) {
-            std::fprintf(stderr, "the load says %s, but the save %s every line%s\nsaved: %s\n",
+        const bool comesBack = indexoracle::EveryLineComesBack(text, first);
+        if (loaded.LoadIncomplete() == comesBack) {
+            std::fprintf(stderr, "the load says %s, but the save %s every line\nsaved: %s\n",
                          loaded.LoadIncomplete() ? "incomplete" : "whole", comesBack ? "gives back" : "does not give back",
-                         noCategory ? " (and the file holds no category)" : "", kovfuzz::Shown(first).c_str());
-            FUZZ_CHECK(loaded.LoadIncomplete() == incomplete);
+                         kovfuzz::Shown(first).c_str());
+            FUZZ_CHECK(loaded.LoadIncomplete() != comesBack);
         }
     }
     TIndexManager round1;
@@ -135,8 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Save(round1, again, false);
     const std::string second = ReadBack(again);
     // The writer's own file comes back whole by the harness's account too.
-    bool noCategory = false;
-    FUZZ_CHECK(indexoracle::EveryLineComesBack(first, second, noCategory));
+    FUZZ_CHECK(indexoracle::EveryLineComesBack(first, second));
     TIndexManager round2;
     round2.LoadFromFile(again);
     CheckLoadedBack(round1, round2);

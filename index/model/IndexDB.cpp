@@ -511,10 +511,17 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
 
     try {
         // Lines before the first header, and the sections of an empty name, go nowhere: unless they are
-        // blank, the index is then not all of the file.
+        // blank, the index is then not all of the file. A file of nothing else (blank lines, "[]") is an
+        // empty index read whole, as the empty file is.
         TIndexList* current = nullptr;
         std::vector<std::string_view> section;
-        auto finish = [&] {
+        auto finish = [&](bool last) {
+            // Blank lines after the file's last header (a text editor's line at the end of a file whose
+            // last category is empty) hold nothing, and nothing follows them that a stop could lose: the
+            // header is a bare one. Elsewhere such a section reads as the entry it stands for, and one cut
+            // short after its region line stops the reading.
+            if (last && std::all_of(section.begin(), section.end(), IsBlankLine))
+                section.clear();
             if (current != nullptr && !current->LoadEntryLines(section))
                 FLoadIncomplete = true;   // a line was left out: saving this over the file would lose it
             section.clear();
@@ -522,7 +529,7 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
         ForEachLine(text, [&](std::string_view line) {
             std::string_view name;
             if (IsSectionLine(line, name)) {
-                finish();
+                finish(false);
                 std::size_t colon = name.find(':');   // "[name:anything]" names the category "name"
                 if (colon != std::string_view::npos)
                     name = name.substr(0, colon);
@@ -533,13 +540,11 @@ void TIndexManager::LoadFromFile(const std::string& FileName)
                 FLoadIncomplete = true;
             }
         });
-        finish();
+        finish(true);
     } catch (...) {
         FLoadIncomplete = true;
         throw;
     }
-    if (FCategories->Count() == 0)
-        FLoadIncomplete = true;
 }
 
 void TIndexManager::SaveToFile(const std::string& FileName, bool Scramble) const

@@ -137,12 +137,14 @@ public:
     // line of the file, apart from what a save normalises (line ends; blank lines; "Board=" lines,
     // written anew; the rest of a header after its first ":"; the case of a category name, written as
     // first met, and entries of one category gathered in file order; a bare header of a category or of
-    // an empty name; blanks around the region's numbers; move lines in the order of their numbers,
-    // set-up lines first, and the gap line for each missing number; the colour field "MK1" written "MK";
-    // the quotation marks around a label, written exactly when the reader needs them). So:
-    //   - the load stopped on an error (a section cut short after its region line or stored answer);
+    // an empty name, blank lines under it included when it is the file's last; blanks around the region's
+    // numbers; move lines in the order of their numbers, set-up lines first, and the gap line for each
+    // missing number; the colour field "MK1" written "MK"; the quotation marks around a label, written
+    // exactly when the reader needs them). Blanks are the bytes up to the space, as the readers trim
+    // them (TAB, NUL, ESC, Ctrl-Z, ...): a line of such bytes only is a blank line. So:
+    //   - the load stopped on an error (a section cut short after its region line or stored answer,
+    //     a blank line right under a header included, unless only blank lines follow to the file's end);
     //   - the file existed but could not be read (a folder, no permission, an I/O error);
-    //   - a non-empty file gave no category;
     //   - a region line is not four numbers with at most blanks around them (move lines right after
     //     the header, "9,1,19", "+9,1,19,11", "[ゾル]", a blank line): it is read as a region all the
     //     same;
@@ -152,11 +154,12 @@ public:
     //     line that is not a move line, except blank lines and "Board=" lines;
     //   - a move line is held, but the writer would write a field of it otherwise (TIndexMoveLine::
     //     Rewritten: "QCX,W1,2,0", "QC,W1,+2,0", "QC,W1,2,42abc");
-    //   - a line that is not blank stands before the first header, or in the section of a header
-    //     whose name is empty ("[]", "[:x]").
+    //   - a line that is not blank stands before the first header (so a file that is no index, once
+    //     unscrambled, is incomplete), or in the section of a header whose name is empty ("[]", "[:x]").
     // What is in memory then is not the file's content, so callers must not save it over the file it
-    // came from. Reset by Clear and by every load of an existing file; a load of a missing file leaves
-    // it as it was.
+    // came from. (A file of blank lines and headers of an empty name only is the empty index, read
+    // whole.) Reset by Clear and by every load of an existing file; a load of a missing file leaves it
+    // as it was.
     bool LoadIncomplete() const { return FLoadIncomplete; }
     // True after a load that found the file but could not read it at all (no permission, a folder, an
     // I/O error): the index is then empty and LoadIncomplete is set. Tells such a file from one whose

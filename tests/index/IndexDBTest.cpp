@@ -32,6 +32,16 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 const std::string Answer = "+NOERROR\t+SEARCHNODE\t+\t+12\t-+00";
 
+// A line of every byte below the space that does not end a line: NUL, 0x01 to 0x1F but LF and CR.
+std::string ControlBytes()
+{
+    std::string line;
+    for (int c = 0; c < 0x20; ++c)
+        if (c != '\n' && c != '\r')
+            line += static_cast<char>(c);
+    return line;
+}
+
 // A small index in the writer's own form: a capture in "Board=", an entry without a stored answer
 // carrying a labelled set-up entry, node ids, a pass and a re-read gap line, an entry without moves,
 // and a category without entries between two others.
@@ -376,6 +386,20 @@ TEST_F(IndexFile, LinesTheIndexHoldsLoadWholeAndSaveAsBefore)
         {"the corners", Crlf({"[A]", "9,1,19,11", Answer, "Board=AASS,AS", "AA,B1,0,0", "AS,W1,0,0", "SA,MK,A,0",
                               "SS,B1,1,0"}), ""},
         {"blank lines among the moves", head + Crlf({"DD,B1,1,0", "", " ", "\t", "\x1A"}), head + "DD,B1,1,0\r\n"},
+        {"lines of control bytes among the moves: ESC, NUL, Ctrl-Z, 0x01 to 0x1F",
+         head + Crlf({"DD,B1,1,0", "\x1B", std::string(1, '\0'), "\x1A\x1A", ControlBytes(), " \x1B\t"}),
+         head + "DD,B1,1,0\r\n"},
+        {"control bytes around the region's numbers",
+         Crlf({"[A]", std::string("\x1B" "9\0,", 4) + "\x01" "1\x1A,\x1F" "19\x0B,\x7" "11" + ControlBytes(), Answer,
+               "Board=DD,", "DD,B1,1,0"}),
+         head + "DD,B1,1,0\r\n"},
+        {"a bare header at the end over a blank line, as a text editor leaves it",
+         head + "DD,B1,1,0\r\n[" + SJ("三々") + "]\r\n\r\n", head + "DD,B1,1,0\r\n[" + SJ("三々") + "]\r\n"},
+        {"a bare header at the end over blank lines of every kind",
+         head + "DD,B1,1,0\r\n[B]\r\n\r\n \r\n\n\x1B\r" + std::string(1, '\0') + "\r\n\x1A\r\n" + ControlBytes(),
+         head + "DD,B1,1,0\r\n[B]\r\n"},
+        {"the last header, of a category with entries, over a blank line", head + "DD,B1,1,0\r\n[a]\r\n\r\n",
+         head + "DD,B1,1,0\r\n"},
         {"stale \"Board=\" lines among the moves", head + Crlf({"DD,B1,1,0", "Board=QQ,", "Board=QQ,RR,1,0"}),
          head + "DD,B1,1,0\r\n"},
         {"a stored answer that begins with \"[\"", Crlf({"[A]", "9,1,19,11", "[+a]-b]", "Board=DD,", "DD,B1,1,0"}), ""},
@@ -396,9 +420,18 @@ TEST_F(IndexFile, LinesTheIndexHoldsLoadWholeAndSaveAsBefore)
          Crlf({"[A]", "9,1,19,11", Answer, "Board=DD,EEFF", "EE,W1,2,0", "DD,B1,1,0", "FF,W1,0,0"}),
          Crlf({"[A]", "9,1,19,11", Answer, "Board=DD,EEFF", "FF,W1,0,0", "DD,B1,1,0", "EE,W1,2,0"})},
     };
+    // A load that stops on an error is a failure of the case, said with the reader's message.
+    auto load = [](TIndexManager& index, const std::string& path) {
+        try {
+            index.LoadFromFile(path);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the load stopped on an error: " << testtext::Readable(e.what());
+        }
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TIndexManager index;
-        index.LoadFromFile(Write("case.idx", c.text));
+        load(index, Write("case.idx", c.text));
         EXPECT_FALSE(index.LoadIncomplete()) << c.what;
         const std::string saved = SavedText(index, false);
         EXPECT_SAME_TEXT(saved, c.saved.empty() ? c.text : c.saved) << c.what;
@@ -406,7 +439,7 @@ TEST_F(IndexFile, LinesTheIndexHoldsLoadWholeAndSaveAsBefore)
         std::string scrambled = "\r\n \r\n" + c.text;
         EncodeText(scrambled);
         TIndexManager again;
-        again.LoadFromFile(Write("scrambled.idx", scrambled));
+        load(again, Write("scrambled.idx", scrambled));
         EXPECT_FALSE(again.LoadIncomplete()) << c.what;
         EXPECT_SAME_TEXT(SavedText(again, false), saved) << c.what;
     }
@@ -533,7 +566,11 @@ TEST_F(IndexFile, StreamedSavesMatchTheWholeText)
 TEST_F(IndexFile, TruncatedSectionKeepsWhatWasReadAndRaises)
 {
     std::string head = Crlf({"[A]", "9,1,19,11", Answer, "Board=,"});
-    for (const std::string& broken : {Crlf({"[B]", "9,1,19,11"}), Crlf({"[B]", "9,1,19,11", Answer})}) {
+    // A blank line right under a header reads as the region line of an entry cut short, when more of the
+    // file follows it.
+    for (const std::string& broken : {Crlf({"[B]", "9,1,19,11"}), Crlf({"[B]", "9,1,19,11", Answer}), Crlf({"[B]", ""}),
+                                      Crlf({"[B]", "\x1B"})}) {
+        SCOPED_TRACE(testtext::Readable(broken));
         TIndexManager index;
         std::string path = Write("a.idx", head + broken + head);
         EXPECT_THROW(index.LoadFromFile(path), EListError);
@@ -581,13 +618,41 @@ TEST_F(IndexFile, MissingEmptyAndUnreadableFiles)
     EXPECT_FALSE(index.LoadIncomplete());
     EXPECT_FALSE(index.LoadUnreadable());
 
-    // A non-empty file without a category: blank lines, an empty name only, or a plain file that does
-    // not start with "[" and so unscrambles into nothing useful.
-    for (const std::string& text : {std::string("\r\n\r\n"), Crlf({"[]", "9,1,19,11", "", "Board=,"}),
-                                    "\r\n" + Fixture()}) {
-        index.LoadFromFile(Write("none.idx", text));
-        EXPECT_TRUE(index.LoadIncomplete());
+}
+
+// A file that gives no category is the empty index. It is read whole when the save of the empty index,
+// the empty file, loses nothing but what a save normalises: blank lines, and headers of an empty name
+// over blank lines. Anything else in it leaves the load incomplete.
+TEST_F(IndexFile, AFileWithoutACategoryIsReadWholeWhenItHoldsNothingButBlankLines)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        bool incomplete;
+    };
+    const Case cases[] = {
+        {"one line end", "\r\n", false},
+        {"one LF", "\n", false},
+        {"one CR", "\r", false},
+        {"two line ends", "\r\n\r\n", false},
+        {"lines of control bytes", "\x1B\r\n" + std::string(1, '\0') + "\r\n\x1A\r\n" + ControlBytes(), false},
+        {"an empty name", "[]\r\n", false},
+        {"empty names over blank lines", "[]\r\n\r\n[:x]\r\n\x1B\r\n", false},
+        {"an empty name over an entry", Crlf({"[]", "9,1,19,11", "", "Board=,"}), true},
+        {"an empty name over a blank line, then an entry", Crlf({"[]", "", "9,1,19,11"}), true},
+        // Does not begin with "[", so it is taken as scrambled and unscrambles into nothing useful.
+        {"a plain file after a line end", "\r\n" + Fixture(), true},
+        {"a blank and a line end", " \r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TIndexManager index;
+        index.FindOrAddCategory("old");
+        index.LoadFromFile(Write("none.idx", c.text));
+        EXPECT_EQ(index.CategoryCount(), 0);
+        EXPECT_EQ(index.LoadIncomplete(), c.incomplete);
         EXPECT_FALSE(index.LoadUnreadable());
+        EXPECT_SAME_TEXT(SavedText(index, false), "");
     }
 }
 

@@ -267,10 +267,13 @@ TEST_F(IndexEdit, AnIncompleteWorkingFileIsToldOfAtTheLoadAndNeverWritten)
     const std::string entry = "9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n";
     struct Case {
         const char* what;
-        std::string text;   // the working file; empty for a folder of that name
+        std::string text;      // the working file; empty for a folder of that name
+        bool raised = false;   // the reader stopped on its error, after the entry of "A"
     };
     const Case cases[] = {
-        {"a section cut short after its region line", "[A]\r\n" + entry + "[B]\r\n9,1,19,11\r\n"},
+        {"a section cut short after its region line", "[A]\r\n" + entry + "[B]\r\n9,1,19,11\r\n", true},
+        {"a header over a blank line, more of the file after it", "[A]\r\n" + entry + "[B]\r\n\r\n[C]\r\n" + entry,
+         true},
         {"a move numbered above the limit", "[A]\r\n" + entry + "DD,W1,1001,0\r\n[B]\r\n" + entry},
         {"a move off the board", "[A]\r\n" + entry + "ZZ,W1,2,0\r\n[B]\r\n" + entry},
         {"a header cut short by the byte \"]\" of ゾ", "[A]\r\n" + entry + "[" + SJ("ゾル") + "]\r\n" + entry},
@@ -290,7 +293,7 @@ TEST_F(IndexEdit, AnIncompleteWorkingFileIsToldOfAtTheLoadAndNeverWritten)
         // it means for the working file.
         const std::string why = folder ? SJ("目次ファイル ") + work + SJ(" はファイルではなくフォルダーなので、読めませんでした。")
                                        : SJ("目次ファイル ") + work + SJ(" を最後まで読めませんでした。");
-        const bool raised = &c == &cases[0];
+        const bool raised = c.raised;
         ASSERT_EQ(boxes.Requests.size(), raised ? 2u : 1u);
         if (raised) {
             EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);

@@ -100,18 +100,48 @@ TEST_F(IndexHostileFile, AFileASaveWouldNotGiveBackIsToldOfAndLeftAsItWas)
     }
 }
 
-// Blanks around the region's numbers, "MK1" in a gap line and quotation marks around a label that needs
-// none are what a save normalises: such a file loads without a word, and the edits write it in the
-// writer's form.
+// Blanks around the region's numbers, "MK1" in a gap line, quotation marks around a label that needs
+// none, blank lines (of line ends, blanks or control bytes) and headers of an empty name are what a save
+// normalises: such a file loads without a word, and the edits write it in the writer's form. So does a
+// file whose last category is empty and a text editor added a blank line at its end.
 TEST_F(IndexHostileFile, AFileThatDiffersOnlyInWhatASaveNormalisesIsWritten)
 {
-    WriteFileAtomicNative(work,
-                          Crlf({"[A]", " 9, 1,19 ,11", "", "Board=", "QF,MK,\"A\",0", "YA,MK1,1,0", "QC,W1,2,0"}));
-    EXPECT_TRUE(Start().empty());
-    AddEditDeleteAndEnd();
-    if (HasFatalFailure())
-        return;
-    std::string bytes;
-    ASSERT_EQ(ReadWholeFileNative(work, bytes), TReadResult::Ok);
-    EXPECT_SAME_TEXT(bytes, Crlf({"[A]", "9,1,19,11", "", "Board=,QC", "QF,MK,A,0", "YA,MK,1,0", "QC,W1,2,0", "[C]"}));
+    const std::string entry = Crlf({"[A]", "9,1,19,11", "", "Board=PD,", "PD,B1,1,0"});
+    struct Case {
+        const char* what;
+        std::string text;    // the working file
+        std::string saved;   // as the edits leave it: the writer's form, the category "C" added at the end
+    };
+    const Case cases[] = {
+        {"blanks around the region's numbers, \"MK1\", a quoted label",
+         Crlf({"[A]", " 9, 1,19 ,11", "", "Board=", "QF,MK,\"A\",0", "YA,MK1,1,0", "QC,W1,2,0"}),
+         Crlf({"[A]", "9,1,19,11", "", "Board=,QC", "QF,MK,A,0", "YA,MK,1,0", "QC,W1,2,0", "[C]"})},
+        {"a line end only", "\r\n", "[C]\r\n"},
+        {"an LF only", "\n", "[C]\r\n"},
+        {"two line ends only", "\r\n\r\n", "[C]\r\n"},
+        {"an empty name only", "[]\r\n", "[C]\r\n"},
+        {"a line of ESC, NUL and Ctrl-Z only", std::string("\x1B\0\x1A\r\n", 5), "[C]\r\n"},
+        {"an empty last category over a blank line", entry + "[" + SJ("三々") + "]\r\n\r\n",
+         entry + "[" + SJ("三々") + "]\r\n[C]\r\n"},
+        {"an empty last category over blank lines", entry + "[b]\r\n\r\n\r\n\r\n", entry + "[b]\r\n[C]\r\n"},
+        {"lines of control bytes among the moves", entry + std::string("\x1B\r\n\0\r\n\x1A\x01\x1F\r\n", 11),
+         entry + "[C]\r\n"},
+        {"control bytes around the region's numbers",
+         Crlf({"[A]", std::string("\x1B" "9\0,\x01" "1,19\x1A,11\x1F", 15), "", "Board=PD,", "PD,B1,1,0"}),
+         entry + "[C]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileAtomicNative(work, c.text);
+        const std::vector<TDialogRequest> atLoad = Start();
+        for (const TDialogRequest& box : atLoad)
+            ADD_FAILURE() << "a box as the file is loaded: " << testtext::Readable(box.Text);
+        AddEditDeleteAndEnd();
+        if (HasFatalFailure())
+            return;
+        std::string bytes;
+        ASSERT_EQ(ReadWholeFileNative(work, bytes), TReadResult::Ok);
+        EXPECT_SAME_TEXT(bytes, c.saved);
+        ASSERT_TRUE(DeleteFile(work));
+    }
 }
