@@ -18,9 +18,11 @@
 #include "support/FakeServer.h"
 #include "support/Unprivileged.h"
 #include "support/TextCompare.h"
+#include "support/WholeBoxText.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,11 +207,11 @@ TEST_F(GetNode, AResultFileThatCannotBeWrittenIsReportedAfterTheEnd)
     form->edSaveFileName->SetEditText(base + "/no such folder/result.txt");
     ASSERT_TRUE(RunModal());
     EXPECT_EQ(server.RequestTexts().size(), 5u);   // the run went on to the end
-    ASSERT_EQ(boxes.Requests.size(), 2u);
+    ASSERT_EQ(boxes.Requests.size(), 2u) << ShownLines(BoxTexts());
     EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
     EXPECT_EQ(boxes.Requests[1].Type, mtError);
-    EXPECT_TEXT_CONTAINS(boxes.Requests[1].Text, SJ("4 件"));
-    EXPECT_TEXT_CONTAINS(boxes.Requests[1].Text, base + "/no such folder/result.txt");
+    EXPECT_SAME_TEXT(boxes.Requests[1].Text, SJ("4 件の回答を保存ファイル ") + base + "/no such folder/result.txt" +
+                                                 SJ(" に書き込めませんでした。\n・書き込みに失敗した回答：4 件"));
 }
 
 TEST_F(GetNode, AnswersWithACrInsideALineAreNotStoredAndTheOthersStayPaired)
@@ -232,8 +234,8 @@ TEST_F(GetNode, AnswersWithACrInsideALineAreNotStoredAndTheOthersStayPaired)
     ASSERT_EQ(boxes.Requests.size(), 2u);
     EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
     EXPECT_EQ(boxes.Requests[1].Type, mtError);
-    EXPECT_SAME_TEXT(boxes.Requests[1].Text,
-              SJ("2 件の回答を保存ファイル ") + resultFile + SJ(" に書き込めませんでした。"));
+    EXPECT_SAME_TEXT(boxes.Requests[1].Text, SJ("2 件の回答を保存ファイル ") + resultFile +
+                                                 SJ(" に書き込めませんでした。\n・行の途中に CR を含む回答：2 件"));
 
     // Merged, every entry kept carries its own answer.
     PressMerge(indexFile, resultFile, base + "/merged.idx");
@@ -265,8 +267,58 @@ TEST_F(GetNode, AnAnswerCutAtTheLimitIsNotStoredAsIfWhole)
               "0=" + StoredFound(100) + "\r\n2=" + StoredFound(102) + "\r\n3=" + StoredFound(103) + "\r\n");
     ASSERT_EQ(boxes.Requests.size(), 2u);
     EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
-    EXPECT_SAME_TEXT(boxes.Requests[1].Text,
-              SJ("1 件の回答を保存ファイル ") + resultFile + SJ(" に書き込めませんでした。"));
+    EXPECT_SAME_TEXT(boxes.Requests[1].Text, SJ("1 件の回答を保存ファイル ") + resultFile +
+                                                 SJ(" に書き込めませんでした。\n・1 MiB を超える回答：1 件"));
+}
+
+// The box after a run says, beside the answers left out, what kept each of them out, with a count for
+// each: a CR inside a line and an answer over 1 MiB are the server's doing, a write that failed is the
+// result file's. Here the result file turns into a folder while the run goes on.
+TEST_F(GetNode, TheReportAfterARunSaysWhatKeptEachAnswerOut)
+{
+    TIndexManager index;
+    TIndexList* a = index.FindOrAddCategory("A");
+    for (int i = 0; i < 6; ++i)   // black at C4, D4, ... H4: the questions "+CD,", "+DD,", ...
+        a->AddEntry()->FMoves.SetMove(-1, MakeMoveInfo(3 + i, 4, 1, 1, 0));
+    index.SaveToFile(indexFile, false);
+    const std::string overLong = "+NOERROR\n+SEARCHNODE\n+0\n+103\n+" + std::string((1 << 20) + 100, 'x') + "\n-0\n";
+    const std::string moved = resultFile + ".before";
+    server.SetResponder([&](const FakeServer::TRequest& r) -> std::string {
+        const std::vector<std::string> lines = MessageLines(r.Text);
+        if (lines[0] == "+LOGIN")
+            return FakeServer::Frame({"NOERROR", "LOGIN", "0"});
+        const int entry = lines[1].size() > 1 ? lines[1][1] - 'C' : -1;
+        switch (entry) {
+        case 1:
+        case 2: return "+NOERROR\n+SEARCHNODE\n+0\n+10" + std::to_string(entry) + "\r\n-0\r\r\n";
+        case 3: return overLong;
+        case 4:   // from here on the result file cannot be written to
+            if (::rename(resultFile.c_str(), moved.c_str()) != 0 || ::mkdir(resultFile.c_str(), 0700) != 0)
+                return {};
+            break;
+        default: break;
+        }
+        return FoundAnswer(100 + entry);
+    });
+    // Each box is laid out as the Qt dialogs show it.
+    std::string cutOff;
+    boxes.OnRequest = [&](const TDialogRequest& r) {
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(r, form.get());
+        box->show();
+        (void)QTest::qWaitForWindowExposed(box.get());
+        cutOff += boxtest::WhatTheBoxCutsOff(box.get(), Cp932ToQString(r.Text));
+    };
+    ASSERT_TRUE(RunModal(20000));
+    EXPECT_EQ(server.RequestTexts().size(), 7u);   // the run went on to the end
+    EXPECT_SAME_TEXT(ReadFile(moved), "0=" + StoredFound(100) + "\r\n");
+    EXPECT_SAME_TEXT(BoxTexts(), (std::vector<std::string>{
+                                     SJ("完了！！"),
+                                     SJ("5 件の回答を保存ファイル ") + resultFile + SJ(" に書き込めませんでした。\n") +
+                                         SJ("・行の途中に CR を含む回答：2 件\n・1 MiB を超える回答：1 件\n") +
+                                         SJ("・書き込みに失敗した回答：2 件"),
+                                 }));
+    EXPECT_EQ(boxes.Requests.back().Type, mtError);
+    EXPECT_SAME_TEXT(cutOff, "");
 }
 
 TEST_F(GetNode, QuestionsLeaveAtMostTenASecondThoughAnswersComeAtOnce)
