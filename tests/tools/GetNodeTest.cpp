@@ -363,9 +363,11 @@ TEST_F(GetNode, AQuestionDueEarlyWaitsTillAHundredMillisecondsAfterTheOneBefore)
             form->tmSend->Fire();
             return questionsOnTheWire() == 1;
         },
-        5000));
+        5000))
+        << questionsOnTheWire() << " questions on the wire, not 1";
     const TDateTime firstSent = clock.Now();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; }, 5000))
+        << "result file: " << Shown(ReadFile(resultFile));
 
     // Answered at once, and the next entry's tick comes early: its question is due only 100 ms after the
     // first one left, whichever timer ticks before then.
@@ -381,8 +383,65 @@ TEST_F(GetNode, AQuestionDueEarlyWaitsTillAHundredMillisecondsAfterTheOneBefore)
     }
     clock.Set(firstSent + 101 * OneMillisecond);
     form->tmSend->Fire();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return questionsOnTheWire() == 2; }, 5000));
-    EXPECT_EQ(server.RequestTexts().back(), SampleQuestions[1]);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questionsOnTheWire() == 2; }, 5000))
+        << questionsOnTheWire() << " questions on the wire, not 2";
+    EXPECT_SAME_TEXT(server.RequestTexts().back(), SampleQuestions[1]);
+}
+
+// A question queued for its slot when the connection drops belongs to the run that stopped: "開始" again
+// starts over from the first entry, and the old question never goes out on the new connection, where
+// its answer would be taken for the first entry's.
+TEST_F(GetNode, AQuestionWaitingForItsSlotIsNotSentAfterARestart)
+{
+    TimerDriver timers;
+    DrivenClock clock;
+    form->show();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    auto questionsOn = [&](int connection) {
+        int n = 0;
+        for (const FakeServer::TRequest& r : server.Requests())
+            n += r.Connection == connection && r.Text.rfind("+SEARCHNODE\n", 0) == 0;
+        return n;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            form->tmCheckNodeIndex->Fire();
+            form->tmSend->Fire();
+            return questionsOn(0) == 1;
+        },
+        5000))
+        << questionsOn(0) << " questions on the wire, not 1";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; }, 5000))
+        << "result file: " << Shown(ReadFile(resultFile));
+    // The second entry's question waits for its slot, 100 ms after the first one left; the connection
+    // drops meanwhile.
+    clock.AdvanceMs(50);
+    form->tmCheckNodeIndex->Fire();
+    form->tmSend->Fire();
+    ASSERT_EQ(Text(form->lbCount), "1");
+    server.Drop(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form->lbConState) == SJ("未接続"); }, 5000))
+        << "the tool shows " << Shown(Text(form->lbConState));
+    ASSERT_EQ(questionsOn(0), 1);
+
+    // "開始" again, well after the slot: every entry is asked about once more, from the first, and the run
+    // ends.
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.AdvanceMs(101);
+            form->tmCheckNodeIndex->Fire();
+            form->tmSend->Fire();
+            return !boxes.Requests.empty();
+        },
+        10000))
+        << questionsOn(1) << " of 4 questions on the second connection";
+    EXPECT_SAME_TEXT(server.Received(1), ExpectedWire());
+    EXPECT_SAME_TEXT(BoxTexts(), std::vector<std::string>{SJ("完了！！")});
+    std::string fresh;
+    for (int i = 0; i < 4; ++i)
+        fresh += std::to_string(i) + "=" + StoredFound(101 + i) + "\r\n";
+    EXPECT_SAME_TEXT(ReadFile(resultFile), fresh);
 }
 
 namespace {
