@@ -6,8 +6,9 @@
 //
 // An answer's own text is its lines without their LF, and without a CR just before it, joined by TAB.
 // An answer is appended exactly when it arrived whole and its own text holds no CR (a result line holding
-// one would read as two lines in a text reader); then the file gains exactly the line "k=" + its text +
-// CR LF, so the file is the lines of the appended answers in order and nothing else. After the merge,
+// one would read as two lines in a text reader), and otherwise the outcome says which of the two kept it
+// out; an appended answer gives the file exactly the line "k=" + its text + CR LF, so the file is the
+// lines of the appended answers in order and nothing else. After the merge,
 // every entry kept carries exactly its own answer, and an entry is kept exactly when its answer was
 // appended, has more than 3 TAB-separated fields and is one the index file carries; no entry ever
 // carries another entry's answer.
@@ -89,11 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int k = 0; k < entries && k < static_cast<int>(answers.size()); ++k) {
         const TMessageReader::TMessage& m = answers[static_cast<std::size_t>(k)];
         own[k] = OwnText(m.Text);
-        const bool storable = !m.Cut && own[k].find('\r') == std::string::npos;
-        appended[k] = AppendResult(path, k, m);
-        if (appended[k] != storable) {
-            std::fprintf(stderr, "answer %d %s: %s\n", k, m.Cut ? "cut" : "whole", kovfuzz::Shown(m.Text).c_str());
-            FUZZ_CHECK(appended[k] == storable);
+        const TResultWrite expected = m.Cut                                    ? TResultWrite::TooLong
+                                      : own[k].find('\r') != std::string::npos ? TResultWrite::HoldsCr
+                                                                               : TResultWrite::Written;
+        const TResultWrite got = AppendResult(path, k, m);
+        appended[k] = got == TResultWrite::Written;
+        if (got != expected) {
+            std::fprintf(stderr, "answer %d %s: %s, outcome %d, expected %d\n", k, m.Cut ? "cut" : "whole",
+                         kovfuzz::Shown(m.Text).c_str(), static_cast<int>(got), static_cast<int>(expected));
+            FUZZ_CHECK(got == expected);
         }
         if (appended[k])
             expectedFile += std::to_string(k) + "=" + own[k] + "\r\n";

@@ -254,7 +254,7 @@ void TFormGetNode::Button2Click()
         return;
     }
     FIndex = std::move(index);
-    FUnstored = 0;
+    FTooLong = FHoldingCr = FWriteFailed = 0;
     ClientSocket->Host = edHost->EditText();
     ClientSocket->Port = edPort->value();
     ClientSocket->Open();
@@ -329,19 +329,25 @@ void TFormGetNode::HandleAnswer(const TMessageReader::TMessage& message)
 
 void TFormGetNode::WriteResult(int entryIndex, const TMessageReader::TMessage& message)
 {
-    // An answer not stored leaves its entry without a result line, and the end of the run says so.
-    if (!AppendResult(edSaveFileName->EditText(), entryIndex, message))
-        ++FUnstored;
+    // An answer not stored leaves its entry without a result line, and the end of the run says so, and
+    // why: an answer the server sent that no line can hold is no fault of the result file.
+    switch (AppendResult(edSaveFileName->EditText(), entryIndex, message)) {
+    case TResultWrite::Written: break;
+    case TResultWrite::TooLong: ++FTooLong; break;
+    case TResultWrite::HoldsCr: ++FHoldingCr; break;
+    case TResultWrite::WriteFailed: ++FWriteFailed; break;
+    }
 }
 
-bool AppendResult(const std::string& ResultFile, int EntryIndex, const TMessageReader::TMessage& Message)
+TResultWrite AppendResult(const std::string& ResultFile, int EntryIndex, const TMessageReader::TMessage& Message)
 {
     if (Message.Cut)
-        return false;
+        return TResultWrite::TooLong;
     const std::string answer = JoinStrings(LfLines(Message.Text), "\t");
     if (answer.find_first_of("\r\n") != std::string::npos)
-        return false;
-    return AppendTextLine(ResultFile, std::to_string(EntryIndex) + "=" + answer);
+        return TResultWrite::HoldsCr;
+    return AppendTextLine(ResultFile, std::to_string(EntryIndex) + "=" + answer) ? TResultWrite::Written
+                                                                                 : TResultWrite::WriteFailed;
 }
 
 void TFormGetNode::tmCheckNodeIndexTimer()
@@ -365,9 +371,22 @@ void TFormGetNode::tmCheckNodeIndexTimer()
 void TFormGetNode::Finish()
 {
     ShowMessage(SJ("完了！！"));
-    if (FUnstored > 0) {
+    const int unstored = FTooLong + FHoldingCr + FWriteFailed;
+    if (unstored > 0) {
         std::string msg = Format1(SJ("%d 件の回答を保存ファイル %s に書き込めませんでした。"), edSaveFileName->EditText());
-        msg.replace(msg.find("%d"), 2, std::to_string(FUnstored));
+        msg.replace(msg.find("%d"), 2, std::to_string(unstored));
+        // Which of them the server sent in a form no result line holds, and which the file refused.
+        const struct {
+            int count;
+            const char* what;
+        } reasons[] = {
+            {FHoldingCr, "・行の途中に CR を含む回答："},
+            {FTooLong, "・1 MiB を超える回答："},
+            {FWriteFailed, "・書き込みに失敗した回答："},
+        };
+        for (const auto& r : reasons)
+            if (r.count > 0)
+                msg += "\n" + SJ(r.what) + std::to_string(r.count) + SJ(" 件");
         MessageDlg(msg, mtError, mbOKOnly);
     }
     done(QDialog::Accepted);

@@ -37,13 +37,21 @@ class TTimer;
 // no answer for its entry.
 void MergeSearchResults(TIndexManager& Index, const std::string& ResultText);
 
+// What became of an answer handed to AppendResult.
+enum class TResultWrite {
+    Written,       // its line was appended
+    TooLong,       // longer than the reader's limit (1 MiB for the tool): cut, so only its first lines
+                   // arrived
+    HoldsCr,       // a CR left inside one of its lines, which readers of text files take for a line
+                   // break, so the entry's line would become two and the second be paired with another
+                   // entry or none
+    WriteFailed,   // the result file could not be written to
+};
+
 // Appends the result line of an entry's answer to the result file: "%d=%s" of EntryIndex and the
 // answer's lines in order, each without its LF and a CR before it, joined by TAB. Message is the answer
-// as the reader handed it out. False when nothing was appended: the file could not be written to, or
-// the answer is no answer one result line can hold (cut at the reader's limit, so only its first lines
-// arrived; or a CR left inside one of its lines, which readers of text files take for a line break, so
-// the entry's line would become two and the second be paired with another entry or none).
-bool AppendResult(const std::string& ResultFile, int EntryIndex, const TMessageReader::TMessage& Message);
+// as the reader handed it out. An answer no result line can hold (TooLong, HoldsCr) is not appended.
+TResultWrite AppendResult(const std::string& ResultFile, int EntryIndex, const TMessageReader::TMessage& Message);
 
 class TFormGetNode : public QDialog {
     Q_OBJECT
@@ -118,6 +126,8 @@ private:
     int FEntryIndex = -1;           // global index of the entry last asked about
     bool FWaiting = false;          // an answer to a search question is awaited
     bool FLoggedIn = false;
-    int FUnstored = 0;              // answers of this run that did not reach the result file, or
-                                    // that no result line can hold
+    // Answers of this run that did not reach the result file, by what kept them out (TResultWrite).
+    int FTooLong = 0;
+    int FHoldingCr = 0;
+    int FWriteFailed = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <ostream>
 #include <utility>
 
 namespace {
@@ -592,4 +593,17 @@ void TIndexManager::SaveToFile(const std::string& FileName, bool Scramble) const
         CategoryAt(i)->WriteSections(FCategories->Strings(i), *scratch, sink);
     flush();
     file.Commit();
+}
+
+void PrintTo(TIndexMoveLine Kind, std::ostream* Out)
+{
+    switch (Kind) {
+    case TIndexMoveLine::Move: *Out << "TIndexMoveLine::Move"; return;
+    case TIndexMoveLine::Rewritten: *Out << "TIndexMoveLine::Rewritten"; return;
+    case TIndexMoveLine::NotAMove: *Out << "TIndexMoveLine::NotAMove"; return;
+    case TIndexMoveLine::OffTheBoard: *Out << "TIndexMoveLine::OffTheBoard"; return;
+    case TIndexMoveLine::BeyondLimit: *Out << "TIndexMoveLine::BeyondLimit"; return;
+    default: break;
+    }
+    *Out << "TIndexMoveLine(" << static_cast<int>(Kind) << ")";
 }

@@ -16,6 +16,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Types.h"
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -222,3 +223,6 @@ enum class TIndexMoveLine {
 // the writer's gap form, numbered at most MaxIndexMoveNo. Only those lines are kept; a Rewritten one
 // leaves the load incomplete.
 TIndexMoveLine ReadIndexMoveLine(std::string_view Line, TMoveInfo& Info);
+// Writes a kind by its name ("TIndexMoveLine::Rewritten"): GoogleTest shows values through this, and
+// would otherwise show the enumeration's bytes.
+void PrintTo(TIndexMoveLine Kind, std::ostream* Out);

@@ -492,3 +492,10 @@ TEST(MoveLine, ReadRecordsLoadIntoAList)
     EXPECT_EQ(Numbers(list), (V{0, 0, 1, 2}));   // the one-letter point is rejected
     EXPECT_EQ(list.GetMove(2), (TMoveInfo{25, 1, 0, 2, "", 0}));
 }
+
+// What the index reader makes of a line shows by name in a failure, not as the enumeration's bytes.
+TEST(MoveLine, KindsOfIndexMoveLinesShowByName)
+{
+    EXPECT_EQ(::testing::PrintToString(TIndexMoveLine::Rewritten), "TIndexMoveLine::Rewritten");
+    EXPECT_EQ(::testing::PrintToString(TIndexMoveLine::OffTheBoard), "TIndexMoveLine::OffTheBoard");
+}

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,17 +112,34 @@ struct IndexEdit : ::testing::Test {
     std::string Said() const
     {
         std::string said;
+        for (const std::string& line : SaidLines())
+            said += line + "\n";
+        return said;
+    }
+    std::vector<std::string> SaidLines() const
+    {
+        std::vector<std::string> said;
         for (const TDialogRequest& r : boxes.Requests) {
             switch (r.Kind) {
-            case TDialogKind::Error: said += "error box: " + r.Text; break;
-            case TDialogKind::Message: said += (r.Buttons == mbYesNo ? "question: " : "box: ") + r.Text; break;
-            case TDialogKind::Input: said += "input: " + r.Caption; break;
-            case TDialogKind::OpenFile: said += "open dialog"; break;
-            case TDialogKind::SaveFile: said += "save dialog"; break;
+            case TDialogKind::Error: said.push_back("error box: " + r.Text); break;
+            case TDialogKind::Message: said.push_back((r.Buttons == mbYesNo ? "question: " : "box: ") + r.Text); break;
+            case TDialogKind::Input: said.push_back("input: " + r.Caption); break;
+            case TDialogKind::OpenFile: said.push_back("open dialog"); break;
+            case TDialogKind::SaveFile: said.push_back("save dialog"); break;
             }
-            said += "\n";
         }
         return said;
+    }
+    // Whether the boxes said Count things so far; when not, what they said, readably.
+    ::testing::AssertionResult BoxesSaid(std::size_t Count) const
+    {
+        if (boxes.Requests.size() == Count)
+            return ::testing::AssertionSuccess();
+        std::string said = std::to_string(boxes.Requests.size()) + " boxes, not " + std::to_string(Count) + ":";
+        const std::vector<std::string> lines = SaidLines();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            said += "\n  [" + std::to_string(i) + "] " + testtext::Readable(lines[i]);
+        return ::testing::AssertionFailure() << said;
     }
     // The window as the program's main window, shown (which loads the working file).
     void Start()
@@ -154,7 +172,7 @@ TEST_F(IndexEdit, AddEditDeleteSaveAndOpenWithTheWorkingFileAfterEachStep)
     EXPECT_SAME_TEXT(form->FileName(), work);
     ASSERT_NE(form->Manager(), nullptr);
     EXPECT_EQ(form->TabControl->TabCount(), 0);   // no working file yet: an empty index, without a word
-    EXPECT_TRUE(boxes.Requests.empty());
+    EXPECT_TRUE(BoxesSaid(0));
     EXPECT_SAME_TEXT(ReadFile(work), "<missing>");
 
     // Add an entry in a new category: "分類追加" in the category dialog, then OK.
@@ -166,7 +184,7 @@ TEST_F(IndexEdit, AddEditDeleteSaveAndOpenWithTheWorkingFileAfterEachStep)
         Click(d->BitBtn1);
     });
     Click(form->btnAdd);
-    ASSERT_EQ(Boxes(TDialogKind::Input).size(), 1u);
+    ASSERT_EQ(Boxes(TDialogKind::Input).size(), 1u) << ShownLines(SaidLines());
     EXPECT_SAME_TEXT(Boxes(TDialogKind::Input)[0].Caption, SJ("新しい分類名"));
     EXPECT_SAME_TEXT(Boxes(TDialogKind::Input)[0].Text, SJ("ex. 小目・小ゲイマガカリ"));
     ASSERT_EQ(form->TabControl->TabCount(), 1);
@@ -294,7 +312,7 @@ TEST_F(IndexEdit, AnIncompleteWorkingFileIsToldOfAtTheLoadAndNeverWritten)
         const std::string why = folder ? SJ("目次ファイル ") + work + SJ(" はファイルではなくフォルダーなので、読めませんでした。")
                                        : SJ("目次ファイル ") + work + SJ(" を最後まで読めませんでした。");
         const bool raised = c.raised;
-        ASSERT_EQ(boxes.Requests.size(), raised ? 2u : 1u);
+        ASSERT_TRUE(BoxesSaid(raised ? 2u : 1u));
         if (raised) {
             EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
             EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("リストのインデックスが範囲を超えています (0)"));
@@ -322,7 +340,7 @@ TEST_F(IndexEdit, AnIncompleteWorkingFileIsToldOfAtTheLoadAndNeverWritten)
             EXPECT_TRUE(DeleteFile(work));
         }
         // Nothing was said but the category name asked for, the file chosen and the refusal to save.
-        ASSERT_EQ(boxes.Requests.size(), 3u);
+        ASSERT_TRUE(BoxesSaid(3));
         EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Input);
         EXPECT_EQ(boxes.Requests[1].Kind, TDialogKind::SaveFile);
         EXPECT_EQ(boxes.Requests[2].Kind, TDialogKind::Message);
@@ -337,13 +355,13 @@ TEST_F(IndexEdit, AnIncompleteOpenedFileIsToldOfAtOnce)
     const std::string entry = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,\r\nPD,B1,1,0\r\n";
     WriteFile(work, entry);
     Start();
-    EXPECT_TRUE(boxes.Requests.empty());
+    EXPECT_TRUE(BoxesSaid(0));
     const std::string other = tmp.path().toStdString() + "/other.idx";
     const std::string otherText = entry + "pd,B1,2,0\r\n";
     WriteFile(other, otherText);
     boxes.Answer(mrOk, other);
     Click(form->btnOpen);
-    ASSERT_EQ(boxes.Requests.size(), 2u);
+    ASSERT_TRUE(BoxesSaid(2));
     EXPECT_SAME_TEXT(boxes.Requests[1].Text, SJ("目次ファイル ") + other + SJ(" を最後まで読めませんでした。") +
                                           SJ("追加・編集・削除しても、ファイル ") + work + SJ(" には書き込みません。"));
     form->SelectBoard(1);
@@ -356,7 +374,7 @@ TEST_F(IndexEdit, AnIncompleteOpenedFileIsToldOfAtOnce)
     // A file read whole: the next edit writes it to the working file.
     boxes.Answer(mrOk, work);
     Click(form->btnOpen);
-    EXPECT_EQ(boxes.Requests.size(), 3u);
+    EXPECT_TRUE(BoxesSaid(3));
     form->SelectBoard(1);
     OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
         ClickPoint(e->GoBoard, 17, 3);   // a white set-up stone
@@ -364,7 +382,7 @@ TEST_F(IndexEdit, AnIncompleteOpenedFileIsToldOfAtOnce)
     });
     Click(form->btnEdit);
     EXPECT_SAME_TEXT(ReadFile(work), "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,QC\r\nQC,W1,0,0\r\nPD,B1,1,0\r\n");
-    EXPECT_EQ(boxes.Requests.size(), 3u);
+    EXPECT_TRUE(BoxesSaid(3));
 }
 
 // A working file the user may not write, in a folder where a new file could take its place: the load says
@@ -501,6 +519,124 @@ TEST_F(IndexEdit, ASaveThatFailsAsTheWindowClosesAsksBeforeTheChangesAreLost)
                   (QStringList{"copies", "index.dat"}));
         ::unlink(copy.c_str());
         ::unlink(work.c_str());
+    }
+}
+
+// Each change the working file lacks makes a failed save as the window closes ask, also when it is the
+// only change of the session: an entry deleted with "削除" or with the Delete key, an entry added.
+// "いいえ" keeps the window open with the change, "はい" closes it; the working file stays as it was.
+TEST_F(IndexEdit, EveryKindOfChangeAloneIsAskedAboutWhenTheClosingSaveFails)
+{
+    ASSERT_TRUE(OpenFolderToOthers(tmp.path().toStdString(), false));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int entries;   // in "A" afterwards
+    };
+    const Case cases[] = {
+        {"an entry deleted with \"削除\"",
+         [&] {
+             Click(form->Board(1));
+             Click(form->btnDelete);
+         },
+         0},
+        {"an entry deleted with the Delete key",
+         [&] {
+             Click(form->Board(1));
+             QTest::keyClick(form->Board(1), Qt::Key_Delete);
+         },
+         0},
+        {"an entry added",
+         [&] {
+             OnNextModal<TFormNewName>([&](TFormNewName* d) { Click(d->BitBtn1); });
+             Click(form->btnAdd);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(work, OneEntry);
+        ASSERT_EQ(::chmod(work.c_str(), 0444), 0);
+        const TFileState before = FileStateOf(work);
+        boxes.Requests.clear();
+        const std::string said = AsUnprivileged([&] {
+            Start();
+            c.change();
+            EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), c.entries);
+            boxes.Answer(mrOk);   // the error box
+            boxes.Answer(mrNo);   // the question
+            form->close();
+            EXPECT_TRUE(form->isVisible()) << "the window closed without asking, or on \"いいえ\"";
+            EXPECT_EQ(form->Manager()->FindCategory("A")->Count(), c.entries);
+            boxes.Answer(mrOk);
+            boxes.Answer(mrYes);
+            form->close();
+            EXPECT_FALSE(form->isVisible()) << "the window stayed open on \"はい\"";
+            form.reset();
+            SetApplicationMainForm(nullptr);
+            return Said();
+        });
+        EXPECT_SAME_TEXT(said, Utf8ToCp932(NotWritableBox(work) + CreateErrorBox(work) + QuitQuestion(work) +
+                                           CreateErrorBox(work) + QuitQuestion(work)));
+        EXPECT_EQ(FileStateOf(work), before);
+        ::unlink(work.c_str());
+    }
+}
+
+// A working file that is a link is replaced where the link points, so whether it may be replaced is a
+// question of the folder it points into, not of the link's own: a link into a folder the user may not
+// write is told of at the load, and its saves fail; a link from such a folder into a writable one is not
+// told of, and an edit writes the file it points to, the link staying a link.
+TEST_F(IndexEdit, ALinkedWorkingFileIsJudgedByTheFolderItPointsInto)
+{
+    const std::string folder = tmp.path().toStdString();
+    ASSERT_TRUE(OpenFolderToOthers(folder, false));
+    const std::string edited = "[A]\r\n9,1,19,11\r\n\r\nBoard=PD,QC\r\nQC,W1,0,0\r\nPD,B1,1,0\r\n";
+    struct Case {
+        const char* what;
+        bool linkFolderWritable, targetFolderWritable;
+    };
+    const Case cases[] = {
+        {"a link in a writable folder into one the user may not write", true, false},
+        {"a link in a folder the user may not write into a writable one", false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string linkFolder = folder + "/links" + std::to_string(n), targetFolder = folder + "/files" + std::to_string(n);
+        ++n;
+        ASSERT_EQ(::mkdir(linkFolder.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(targetFolder.c_str(), 0700), 0);
+        work = linkFolder + "/index.dat";
+        const std::string target = targetFolder + "/joseki.idx";
+        WriteFile(target, OneEntry);
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+        ASSERT_EQ(::symlink(target.c_str(), work.c_str()), 0);
+        ASSERT_TRUE(OpenFolderToOthers(linkFolder, c.linkFolderWritable));
+        ASSERT_TRUE(OpenFolderToOthers(targetFolder, c.targetFolderWritable));
+        const TFileState before = FileStateOf(target);
+        boxes.Requests.clear();
+        const std::string said = AsUnprivileged([&] {
+            Start();
+            OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+                ClickPoint(e->GoBoard, 17, 3);   // a white set-up stone
+                Click(e->Button2);
+            });
+            QTest::mouseDClick(form->Board(1), Qt::LeftButton, {}, Middle(form->Board(1)));
+            form.reset();
+            SetApplicationMainForm(nullptr);
+            return Said();
+        });
+        struct stat st {};
+        ASSERT_EQ(::lstat(work.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+        if (c.targetFolderWritable) {
+            EXPECT_SAME_TEXT(said, "");
+            EXPECT_SAME_TEXT(ReadFile(target), edited);
+        } else {
+            EXPECT_SAME_TEXT(said, Utf8ToCp932(NotWritableBox(work) + CreateErrorBox(work) + CreateErrorBox(work)));
+            EXPECT_EQ(FileStateOf(target), before);
+        }
     }
 }
 
@@ -835,7 +971,7 @@ TEST_F(IndexEdit, TheCategoryDialogAndTheDeleteNameDialog)
     for (const auto& r : boxes.Requests)
         if (r.Kind == TDialogKind::Message)
             refused.push_back(r);
-    ASSERT_EQ(refused.size(), 3u);
+    ASSERT_EQ(refused.size(), 3u) << ShownLines(SaidLines());
     EXPECT_SAME_TEXT(refused[0].Text, SJ("分類名「ゾ」には「ゾ」を使えません（「]」「:」と、ゾ・転・江のように2バイト目が「]」になる文字は"
                                   "目次ファイルから読み戻せません）"));
     for (int i : {1, 2}) {

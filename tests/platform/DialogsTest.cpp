@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
@@ -312,5 +313,46 @@ TEST(Dialogs, ABoxShowsAWholeLongTextInsideTheScreen)
         if (text.size() < 40) {
             EXPECT_SAME_TEXT(label, text);   // nothing added to a short text
         }
+    }
+}
+
+// A box's text as it reads, "|" at every place inside it where a line may break: Qt's own places and
+// the ones the box adds (zero-width spaces, which read as nothing).
+QString WithBreakPlacesShown(const QString& Text)
+{
+    QTextBoundaryFinder places(QTextBoundaryFinder::Line, Text);
+    QString shown;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == QChar(0x200B))
+            continue;
+        places.setPosition(i);
+        if (i > 0 && places.isAtBoundary())
+            shown += QLatin1Char('|');
+        shown += Text[i];
+    }
+    return shown;
+}
+
+// A long path may break after each of its separators, "/" and "\", so it breaks between its names as
+// one reads it; only a name longer than 24 characters breaks inside, every 24 characters. Qt breaks
+// after "/" (and ":") by itself, but not after "\", the separator of the paths the program builds.
+TEST(Dialogs, ALongPathMayBreakAfterEachSeparator)
+{
+    const struct {
+        const char* what;
+        std::string path;
+        QString places;   // the box's text, "|" where a line may break
+    } cases[] = {
+        {"a path of \"/\"", "/home/user/" + std::string(30, 'f') + "/2024/index.dat",
+         QString::fromUtf8("/|home/|user/|ffffffffffffffffffffffff|ffffff/|2024/|index.dat")},
+        {"a path of \"\\\"", "C:\\Users\\" + std::string(26, 'g') + "\\Kadorum\\index.dat",
+         QString::fromUtf8("C:|\\Users\\|gggggggggggggggggggggggg|gg\\|Kadorum\\|index.dat")},
+        {"a short path", "/tmp/a.idx", QString::fromUtf8("/|tmp/|a.idx")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDialogRequest r;
+        r.Text = c.path;
+        EXPECT_SAME_TEXT(WithBreakPlacesShown(MakeMessageBox(r)->text()), c.places);
     }
 }

@@ -289,20 +289,26 @@ TEST_F(FilesTest, TellsWhetherAFileMayBeReplaced)
     ASSERT_EQ(::chmod(Native("rw/rw.txt").c_str(), 0666), 0);
     ASSERT_EQ(::chmod(Native("ro/rw.txt").c_str(), 0666), 0);
     ASSERT_EQ(::symlink(Native("rw/ro.txt").c_str(), Native("rw/link.txt").c_str()), 0);
+    // Links to writable files across the two folders: the file is replaced in the folder it lies in.
+    ASSERT_EQ(::symlink(Native("ro/rw.txt").c_str(), Native("rw/to-ro.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(Native("rw/rw.txt").c_str(), Native("ro/to-rw.txt").c_str()), 0);
     ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), false));
     ASSERT_TRUE(OpenFolderToOthers(Native("rw"), true));
     ASSERT_TRUE(OpenFolderToOthers(Native("ro"), false));
-    const char* const names[] = {"rw/rw.txt", "rw/new.txt", "rw/ro.txt", "rw/link.txt", "ro/rw.txt", "ro/new.txt", "rw"};
+    const char* const names[] = {"rw/rw.txt",    "rw/new.txt",   "rw/ro.txt", "rw/link.txt", "rw/to-ro.txt",
+                                 "ro/to-rw.txt", "ro/rw.txt",    "ro/new.txt", "rw"};
     const auto ask = [&] {
         std::string result;
         for (const char* name : names)
             result += std::string(name) + (MayReplaceFileNative(Native(name)) ? " yes " : " no ");
         return result;
     };
-    EXPECT_EQ(AsUnprivileged(ask), "rw/rw.txt yes rw/new.txt yes rw/ro.txt no rw/link.txt no ro/rw.txt no ro/new.txt no rw no ");
+    EXPECT_EQ(AsUnprivileged(ask), "rw/rw.txt yes rw/new.txt yes rw/ro.txt no rw/link.txt no rw/to-ro.txt no "
+                                   "ro/to-rw.txt yes ro/rw.txt no ro/new.txt no rw no ");
     EXPECT_TRUE(MayReplaceFile(QStringToCp932(FDir.path()) + "\\RW\\RW.TXT"));
     if (::geteuid() == 0) {
-        EXPECT_EQ(ask(), "rw/rw.txt yes rw/new.txt yes rw/ro.txt yes rw/link.txt yes ro/rw.txt yes ro/new.txt yes rw no ");
+        EXPECT_EQ(ask(), "rw/rw.txt yes rw/new.txt yes rw/ro.txt yes rw/link.txt yes rw/to-ro.txt yes ro/to-rw.txt yes "
+                         "ro/rw.txt yes ro/new.txt yes rw no ");
     }
 }
 

@@ -12,7 +12,19 @@
 
 namespace {
 
-std::string Message(const ::testing::AssertionResult& r) { return r.message(); }
+// The message of a comparison shown here failing. A comparison that passes texts that differ, or fails
+// without a word, fails the test at the caller's line, saying so.
+std::string FailureOf(const ::testing::AssertionResult& r, const char* call, const char* file, int line)
+{
+    const std::string message = r.message();
+    if (r)
+        ADD_FAILURE_AT(file, line) << call << " passed the two texts, which differ" << (message.empty() ? "" : "; it said:\n")
+                                   << message;
+    else if (message.empty())
+        ADD_FAILURE_AT(file, line) << call << " failed without a message";
+    return message;
+}
+#define FAILURE_OF(call) FailureOf((call), #call, __FILE__, __LINE__)
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -58,19 +70,21 @@ TEST(TextCompare, EqualBytesPassAndAnyByteOfDifferenceFails)
     EXPECT_TRUE(testtext::SameText("a", "b", SJ("定石"), SJ("定石")));
     EXPECT_TRUE(testtext::SameText("a", "b", std::string(), ""));
     // Texts that read the same but differ in one byte: NEC's and IBM's codes of the same character.
-    const ::testing::AssertionResult r = testtext::SameText("a", "b", "\xED\x40", "\xFA\x5C");
-    ASSERT_FALSE(r);
-    EXPECT_TRUE(Has(Message(r), "ED 40")) << Message(r);
-    EXPECT_TRUE(Has(Message(r), "FA 5C")) << Message(r);
-    EXPECT_FALSE(testtext::SameText("a", "b", "abc", std::string("abc\0", 4)));
-    EXPECT_FALSE(testtext::SameText("a", "b", std::string("a\0b", 3), std::string("a\0c", 3)));
+    const std::string m = FAILURE_OF(testtext::SameText("a", "b", "\xED\x40", "\xFA\x5C"));
+    EXPECT_TRUE(Has(m, "first difference at byte 0")) << m;
+    EXPECT_TRUE(Has(m, "ED 40")) << m;
+    EXPECT_TRUE(Has(m, "FA 5C")) << m;
+    const std::string m2 = FAILURE_OF(testtext::SameText("a", "b", "abc", std::string("abc\0", 4)));
+    EXPECT_TRUE(Has(m2, "first difference at byte 3")) << m2;
+    const std::string m3 = FAILURE_OF(testtext::SameText("a", "b", std::string("a\0b", 3), std::string("a\0c", 3)));
+    EXPECT_TRUE(Has(m3, "first difference at byte 2")) << m3;
 }
 
 TEST(TextCompare, AFailureShowsTheLengthsThePlaceAndBothTextsAroundIt)
 {
     const std::string head = SJ("[星]") + "\r\n9,1,19,11\r\n";
     const std::string actual = head + SJ("黒が先に打つ") + "\r\n", expected = head + SJ("白が先に打つ") + "\r\n";
-    const std::string m = Message(testtext::SameText("saved", "wanted", actual, expected));
+    const std::string m = FAILURE_OF(testtext::SameText("saved", "wanted", actual, expected));
     EXPECT_TRUE(Has(m, "    actual: saved, " + std::to_string(actual.size()) + " bytes")) << m;
     EXPECT_TRUE(Has(m, "first difference at byte " + std::to_string(head.size()) + " (line 3, byte 1 of the line)")) << m;
     EXPECT_TRUE(Has(m, "\"[星]\\r\\n9,1,19,11\\r\\n\"|\"黒が先に打つ\\r\\n\"")) << m;
@@ -80,13 +94,14 @@ TEST(TextCompare, AFailureShowsTheLengthsThePlaceAndBothTextsAroundIt)
 
     // The two texts part inside a character (same lead byte, another second byte): the mark stands
     // before the whole character.
-    const std::string m2 = Message(testtext::SameText("a", "b", "x" + SJ("表"), "x" + SJ("評")));
+    const std::string m2 = FAILURE_OF(testtext::SameText("a", "b", "x" + SJ("表"), "x" + SJ("評")));
     EXPECT_TRUE(Has(m2, "first difference at byte 2")) << m2;
     EXPECT_TRUE(Has(m2, "\"x\"|\"表\"")) << m2;
     EXPECT_TRUE(Has(m2, "\"x\"|\"評\"")) << m2;
 
     // One text ends where the other goes on.
-    const std::string m3 = Message(testtext::SameText("a", "b", SJ("定石"), SJ("定石集")));
+    const std::string m3 = FAILURE_OF(testtext::SameText("a", "b", SJ("定石"), SJ("定石集")));
+    EXPECT_TRUE(Has(m3, "first difference at byte 4")) << m3;
     EXPECT_TRUE(Has(m3, "\"定石\"|\"\" (the text ends here)")) << m3;
     EXPECT_TRUE(Has(m3, "\"定石\"|\"集\"")) << m3;
 }
@@ -103,7 +118,7 @@ TEST(TextCompare, TheWindowNeverCutsACharacter)
         a += SJ("表");
     std::string b = a;
     b[211] = 'Z';   // the first byte of the sixth character after "y"
-    const std::string m = Message(testtext::SameText("a", "b", a, b));
+    const std::string m = FAILURE_OF(testtext::SameText("a", "b", a, b));
     EXPECT_TRUE(Has(m, "first difference at byte 211")) << m;
     EXPECT_FALSE(Has(m, "\\x")) << m;
     EXPECT_TRUE(Has(m, "  actual [186, 251): …")) << m;
@@ -120,10 +135,9 @@ TEST(TextCompare, HugeTextsFailWithAShortMessageAndLittleMemory)
     b[b.size() / 2] ^= 1;
     b[b.size() - 10] ^= 1;
     const long before = PeakKilobytes();
-    const ::testing::AssertionResult r = testtext::SameText("a", "b", a, b);
-    ASSERT_FALSE(r);
-    EXPECT_LT(Message(r).size(), 2000u) << Message(r).substr(0, 2000);
-    EXPECT_TRUE(Has(Message(r), "first difference at byte " + std::to_string(b.size() / 2))) << Message(r);
+    const std::string m = FAILURE_OF(testtext::SameText("a", "b", a, b));
+    EXPECT_LT(m.size(), 2000u) << m.substr(0, 2000);
+    EXPECT_TRUE(Has(m, "first difference at byte " + std::to_string(b.size() / 2))) << m;
     // A copy of either text would show as some thousands of kilobytes more.
     EXPECT_LT(PeakKilobytes() - before, static_cast<long>(a.size() / 1024 / 4)) << "kilobytes more at the peak";
 }
@@ -133,20 +147,22 @@ TEST(TextCompare, LinesShowTheFirstDifferentLine)
     using Lines = std::vector<std::string>;
     EXPECT_TRUE(testtext::SameText("a", "b", Lines{SJ("黒"), "x"}, Lines{SJ("黒"), "x"}));
 
-    const std::string m = Message(testtext::SameText("memo", "wanted", Lines{SJ("①ツケ"), SJ("②ハネ"), SJ("③ノビ")},
+    const std::string m = FAILURE_OF(testtext::SameText("memo", "wanted", Lines{SJ("①ツケ"), SJ("②ハネ"), SJ("③ノビ")},
                                                      Lines{SJ("①ツケ"), SJ("②ハネ"), SJ("③オサエ")}));
     EXPECT_TRUE(Has(m, "first difference at line [2]")) << m;
     EXPECT_TRUE(Has(m, "[1] in both: \"②ハネ\"")) << m;
     EXPECT_TRUE(Has(m, "  actual[2]: \"③ノビ\"")) << m;
     EXPECT_TRUE(Has(m, "expected[2]: \"③オサエ\"")) << m;
 
-    const std::string m2 = Message(testtext::SameText("memo", "wanted", Lines{"a"}, Lines{"a", SJ("黒"), SJ("白")}));
+    const std::string m2 = FAILURE_OF(testtext::SameText("memo", "wanted", Lines{"a"}, Lines{"a", SJ("黒"), SJ("白")}));
     EXPECT_TRUE(Has(m2, "actual: memo, 1 lines")) << m2;
+    EXPECT_TRUE(Has(m2, "first difference at line [1]")) << m2;
     EXPECT_TRUE(Has(m2, "actual ends there; expected goes on with 2 more line(s):")) << m2;
     EXPECT_TRUE(Has(m2, "[1] \"黒\"")) << m2;
 
     // Lines that differ only in their bytes show them.
-    const std::string m3 = Message(testtext::SameText("a", "b", Lines{"\xED\x40"}, Lines{"\xFA\x5C"}));
+    const std::string m3 = FAILURE_OF(testtext::SameText("a", "b", Lines{"\xED\x40"}, Lines{"\xFA\x5C"}));
+    EXPECT_TRUE(Has(m3, "first difference at line [0]")) << m3;
     EXPECT_TRUE(Has(m3, "ED 40")) << m3;
 
     std::ostringstream listed;
@@ -155,7 +171,7 @@ TEST(TextCompare, LinesShowTheFirstDifferentLine)
 
     // A long line shows a window, as a text does.
     const std::string longLine(5000, 'a');
-    const std::string m4 = Message(testtext::SameText("a", "b", Lines{longLine}, Lines{longLine + "b"}));
+    const std::string m4 = FAILURE_OF(testtext::SameText("a", "b", Lines{longLine}, Lines{longLine + "b"}));
     EXPECT_LT(m4.size(), 1000u) << m4;
     EXPECT_TRUE(Has(m4, "first difference at byte 5000")) << m4;
 }
@@ -168,12 +184,14 @@ TEST(TextCompare, BeginningsAndPartsOfTexts)
     EXPECT_TRUE(testtext::TextContains("a", "b", box, SJ("定石")));
     EXPECT_TRUE(testtext::TextContains("a", "b", box, ""));
 
-    const std::string m = Message(testtext::TextStartsWith("box", "wanted", box, SJ("ゲストモードで接続します")));
+    const std::string m = FAILURE_OF(testtext::TextStartsWith("box", "wanted", box, SJ("ゲストモードで接続します")));
+    EXPECT_TRUE(Has(m, "first difference at byte 23")) << m;   // the second byte of "し" against that of "す"
     EXPECT_TRUE(Has(m, "\"ゲストモードで接続しま\"|\"した。\\r一部の")) << m;
     EXPECT_TRUE(Has(m, "\"ゲストモードで接続しま\"|\"す\"")) << m;
-    EXPECT_FALSE(testtext::TextStartsWith("a", "b", SJ("定"), SJ("定石")));   // a prefix longer than the text
+    const std::string m3 = FAILURE_OF(testtext::TextStartsWith("a", "b", SJ("定"), SJ("定石")));   // a prefix longer than the text
+    EXPECT_TRUE(Has(m3, "first difference at byte 2")) << m3;
 
-    const std::string m2 = Message(testtext::TextContains("box", "wanted", box, SJ("全ての定石")));
+    const std::string m2 = FAILURE_OF(testtext::TextContains("box", "wanted", box, SJ("全ての定石")));
     EXPECT_TRUE(Has(m2, "text: box, " + std::to_string(box.size()) + " bytes: \"ゲストモードで")) << m2;
     EXPECT_TRUE(Has(m2, "part: wanted: \"全ての定石\"")) << m2;
     // A part found only across a character boundary is still a byte match: bytes are what is compared.
@@ -183,15 +201,17 @@ TEST(TextCompare, BeginningsAndPartsOfTexts)
 TEST(TextCompare, QtTextsAreComparedExactlyAndShownLikeTheSystemsTexts)
 {
     EXPECT_TRUE(testtext::SameText("a", "b", QString::fromUtf8("検索"), QString::fromUtf8("検索")));
-    const std::string m = Message(testtext::SameText("a", "b", QString::fromUtf8("次を検索"), QString::fromUtf8("次に検索")));
+    const std::string m = FAILURE_OF(testtext::SameText("a", "b", QString::fromUtf8("次を検索"), QString::fromUtf8("次に検索")));
+    EXPECT_TRUE(Has(m, "first difference at byte 3")) << m;   // "を" and "に" share their first byte
     EXPECT_TRUE(Has(m, "\"次\"|\"を検索\"")) << m;
     // WAVE DASH and FULLWIDTH TILDE have one code page 932 form; the code units tell them apart.
-    const std::string m2 = Message(testtext::SameText("a", "b", QString(QChar(0x301C)), QString(QChar(0xFF5E))));
+    const std::string m2 = FAILURE_OF(testtext::SameText("a", "b", QString(QChar(0x301C)), QString(QChar(0xFF5E))));
     EXPECT_TRUE(Has(m2, "301C")) << m2;
     EXPECT_TRUE(Has(m2, "FF5E")) << m2;
 
     EXPECT_TRUE(testtext::SameText("a", "b", QStringList{"OK"}, QStringList{"OK"}));
-    const std::string m3 = Message(testtext::SameText("a", "b", QStringList{"OK", QString::fromUtf8("キャンセル")},
+    const std::string m3 = FAILURE_OF(testtext::SameText("a", "b", QStringList{"OK", QString::fromUtf8("キャンセル")},
                                                       QStringList{"OK", QString::fromUtf8("取消")}));
+    EXPECT_TRUE(Has(m3, "first difference at line [1]")) << m3;
     EXPECT_TRUE(Has(m3, "  actual[1]: \"キャンセル\"")) << m3;
 }

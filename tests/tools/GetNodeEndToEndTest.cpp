@@ -25,6 +25,18 @@
 
 using namespace maintest;
 
+namespace {
+
+std::vector<std::string> BoxTexts(const DialogRecorder& boxes)
+{
+    std::vector<std::string> texts;
+    for (const TDialogRequest& r : boxes.Requests)
+        texts.push_back(r.Text);
+    return texts;
+}
+
+} // namespace
+
 TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
 {
     TAppFolder app;
@@ -50,7 +62,7 @@ TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
         tool.edMargeSaveFile->SetEditText(app.Path("merged.idx"));
         QTest::mouseClick(tool.Button6, Qt::LeftButton);
     }
-    ASSERT_EQ(boxes.Requests.size(), 1u);   // "完了！！" only
+    ASSERT_EQ(boxes.Requests.size(), 1u) << "the boxes said: " << ShownLines(BoxTexts(boxes));   // "完了！！" only
     EXPECT_TRUE(app.Exists("mksearch.ini"));
 
     // The main window on the merged index.
@@ -92,7 +104,7 @@ TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
         f->FPendingItem = entry;
         const std::size_t logBefore = LogLines(*f).size();
         f->btnSEARCHNODE->click();
-        ASSERT_TRUE(settle(logBefore)) << ::testing::PrintToString(LogLines(*f));
+        ASSERT_TRUE(settle(logBefore)) << "the communication log: " << ShownLines(LogLines(*f));
         EXPECT_EQ(f->FPendingItem, nullptr);
         EXPECT_FALSE(f->FEditMode);
         // The stored answer is dispatched, and the node it names is the first one asked for.
@@ -105,7 +117,8 @@ TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
             if (log[k].rfind(SJ("受信処理/"), 0) == 0)
                 dispatched.push_back(log[k]);
         }
-        EXPECT_EQ(std::count(dispatched.begin(), dispatched.end(), SJ("受信処理/") + entry->FReply), 1);
+        EXPECT_EQ(std::count(dispatched.begin(), dispatched.end(), SJ("受信処理/") + entry->FReply), 1)
+            << "the answers dispatched: " << ShownLines(dispatched);
         std::vector<std::string> nodeRequests;
         for (const std::string& l : sent)
             if (l.rfind("#>+GETTACTICSNODE", 0) == 0)
@@ -116,7 +129,7 @@ TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
     }
     EXPECT_TRUE(LogStartingWith(*f, "#>+SEARCHNODE").empty());   // never asked the server
     EXPECT_FALSE(LogStartingWith(*f, "#>+GETTACTICSNODE").empty());
-    EXPECT_EQ(boxes.Requests.size(), 1u);
+    EXPECT_EQ(boxes.Requests.size(), 1u) << "the boxes said: " << ShownLines(BoxTexts(boxes));
 }
 
 TEST(GetNodeEndToEnd, TheDebugMenuOpensTheToolModallyAndFreesItWhenItCloses)

@@ -18,9 +18,11 @@
 #include "support/FakeServer.h"
 #include "support/Unprivileged.h"
 #include "support/TextCompare.h"
+#include "support/WholeBoxText.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,11 +207,11 @@ TEST_F(GetNode, AResultFileThatCannotBeWrittenIsReportedAfterTheEnd)
     form->edSaveFileName->SetEditText(base + "/no such folder/result.txt");
     ASSERT_TRUE(RunModal());
     EXPECT_EQ(server.RequestTexts().size(), 5u);   // the run went on to the end
-    ASSERT_EQ(boxes.Requests.size(), 2u);
+    ASSERT_EQ(boxes.Requests.size(), 2u) << ShownLines(BoxTexts());
     EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
     EXPECT_EQ(boxes.Requests[1].Type, mtError);
-    EXPECT_TEXT_CONTAINS(boxes.Requests[1].Text, SJ("4 件"));
-    EXPECT_TEXT_CONTAINS(boxes.Requests[1].Text, base + "/no such folder/result.txt");
+    EXPECT_SAME_TEXT(boxes.Requests[1].Text, SJ("4 件の回答を保存ファイル ") + base + "/no such folder/result.txt" +
+                                                 SJ(" に書き込めませんでした。\n・書き込みに失敗した回答：4 件"));
 }
 
 TEST_F(GetNode, AnswersWithACrInsideALineAreNotStoredAndTheOthersStayPaired)
@@ -232,8 +234,8 @@ TEST_F(GetNode, AnswersWithACrInsideALineAreNotStoredAndTheOthersStayPaired)
     ASSERT_EQ(boxes.Requests.size(), 2u);
     EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
     EXPECT_EQ(boxes.Requests[1].Type, mtError);
-    EXPECT_SAME_TEXT(boxes.Requests[1].Text,
-              SJ("2 件の回答を保存ファイル ") + resultFile + SJ(" に書き込めませんでした。"));
+    EXPECT_SAME_TEXT(boxes.Requests[1].Text, SJ("2 件の回答を保存ファイル ") + resultFile +
+                                                 SJ(" に書き込めませんでした。\n・行の途中に CR を含む回答：2 件"));
 
     // Merged, every entry kept carries its own answer.
     PressMerge(indexFile, resultFile, base + "/merged.idx");
@@ -265,8 +267,58 @@ TEST_F(GetNode, AnAnswerCutAtTheLimitIsNotStoredAsIfWhole)
               "0=" + StoredFound(100) + "\r\n2=" + StoredFound(102) + "\r\n3=" + StoredFound(103) + "\r\n");
     ASSERT_EQ(boxes.Requests.size(), 2u);
     EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
-    EXPECT_SAME_TEXT(boxes.Requests[1].Text,
-              SJ("1 件の回答を保存ファイル ") + resultFile + SJ(" に書き込めませんでした。"));
+    EXPECT_SAME_TEXT(boxes.Requests[1].Text, SJ("1 件の回答を保存ファイル ") + resultFile +
+                                                 SJ(" に書き込めませんでした。\n・1 MiB を超える回答：1 件"));
+}
+
+// The box after a run says, beside the answers left out, what kept each of them out, with a count for
+// each: a CR inside a line and an answer over 1 MiB are the server's doing, a write that failed is the
+// result file's. Here the result file turns into a folder while the run goes on.
+TEST_F(GetNode, TheReportAfterARunSaysWhatKeptEachAnswerOut)
+{
+    TIndexManager index;
+    TIndexList* a = index.FindOrAddCategory("A");
+    for (int i = 0; i < 6; ++i)   // black at C4, D4, ... H4: the questions "+CD,", "+DD,", ...
+        a->AddEntry()->FMoves.SetMove(-1, MakeMoveInfo(3 + i, 4, 1, 1, 0));
+    index.SaveToFile(indexFile, false);
+    const std::string overLong = "+NOERROR\n+SEARCHNODE\n+0\n+103\n+" + std::string((1 << 20) + 100, 'x') + "\n-0\n";
+    const std::string moved = resultFile + ".before";
+    server.SetResponder([&](const FakeServer::TRequest& r) -> std::string {
+        const std::vector<std::string> lines = MessageLines(r.Text);
+        if (lines[0] == "+LOGIN")
+            return FakeServer::Frame({"NOERROR", "LOGIN", "0"});
+        const int entry = lines[1].size() > 1 ? lines[1][1] - 'C' : -1;
+        switch (entry) {
+        case 1:
+        case 2: return "+NOERROR\n+SEARCHNODE\n+0\n+10" + std::to_string(entry) + "\r\n-0\r\r\n";
+        case 3: return overLong;
+        case 4:   // from here on the result file cannot be written to
+            if (::rename(resultFile.c_str(), moved.c_str()) != 0 || ::mkdir(resultFile.c_str(), 0700) != 0)
+                return {};
+            break;
+        default: break;
+        }
+        return FoundAnswer(100 + entry);
+    });
+    // Each box is laid out as the Qt dialogs show it.
+    std::string cutOff;
+    boxes.OnRequest = [&](const TDialogRequest& r) {
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(r, form.get());
+        box->show();
+        (void)QTest::qWaitForWindowExposed(box.get());
+        cutOff += boxtest::WhatTheBoxCutsOff(box.get(), Cp932ToQString(r.Text));
+    };
+    ASSERT_TRUE(RunModal(20000));
+    EXPECT_EQ(server.RequestTexts().size(), 7u);   // the run went on to the end
+    EXPECT_SAME_TEXT(ReadFile(moved), "0=" + StoredFound(100) + "\r\n");
+    EXPECT_SAME_TEXT(BoxTexts(), (std::vector<std::string>{
+                                     SJ("完了！！"),
+                                     SJ("5 件の回答を保存ファイル ") + resultFile + SJ(" に書き込めませんでした。\n") +
+                                         SJ("・行の途中に CR を含む回答：2 件\n・1 MiB を超える回答：1 件\n") +
+                                         SJ("・書き込みに失敗した回答：2 件"),
+                                 }));
+    EXPECT_EQ(boxes.Requests.back().Type, mtError);
+    EXPECT_SAME_TEXT(cutOff, "");
 }
 
 TEST_F(GetNode, QuestionsLeaveAtMostTenASecondThoughAnswersComeAtOnce)
@@ -311,9 +363,11 @@ TEST_F(GetNode, AQuestionDueEarlyWaitsTillAHundredMillisecondsAfterTheOneBefore)
             form->tmSend->Fire();
             return questionsOnTheWire() == 1;
         },
-        5000));
+        5000))
+        << questionsOnTheWire() << " questions on the wire, not 1";
     const TDateTime firstSent = clock.Now();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; }, 5000))
+        << "result file: " << Shown(ReadFile(resultFile));
 
     // Answered at once, and the next entry's tick comes early: its question is due only 100 ms after the
     // first one left, whichever timer ticks before then.
@@ -329,8 +383,65 @@ TEST_F(GetNode, AQuestionDueEarlyWaitsTillAHundredMillisecondsAfterTheOneBefore)
     }
     clock.Set(firstSent + 101 * OneMillisecond);
     form->tmSend->Fire();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return questionsOnTheWire() == 2; }, 5000));
-    EXPECT_EQ(server.RequestTexts().back(), SampleQuestions[1]);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questionsOnTheWire() == 2; }, 5000))
+        << questionsOnTheWire() << " questions on the wire, not 2";
+    EXPECT_SAME_TEXT(server.RequestTexts().back(), SampleQuestions[1]);
+}
+
+// A question queued for its slot when the connection drops belongs to the run that stopped: "開始" again
+// starts over from the first entry, and the old question never goes out on the new connection, where
+// its answer would be taken for the first entry's.
+TEST_F(GetNode, AQuestionWaitingForItsSlotIsNotSentAfterARestart)
+{
+    TimerDriver timers;
+    DrivenClock clock;
+    form->show();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    auto questionsOn = [&](int connection) {
+        int n = 0;
+        for (const FakeServer::TRequest& r : server.Requests())
+            n += r.Connection == connection && r.Text.rfind("+SEARCHNODE\n", 0) == 0;
+        return n;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            form->tmCheckNodeIndex->Fire();
+            form->tmSend->Fire();
+            return questionsOn(0) == 1;
+        },
+        5000))
+        << questionsOn(0) << " questions on the wire, not 1";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; }, 5000))
+        << "result file: " << Shown(ReadFile(resultFile));
+    // The second entry's question waits for its slot, 100 ms after the first one left; the connection
+    // drops meanwhile.
+    clock.AdvanceMs(50);
+    form->tmCheckNodeIndex->Fire();
+    form->tmSend->Fire();
+    ASSERT_EQ(Text(form->lbCount), "1");
+    server.Drop(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form->lbConState) == SJ("未接続"); }, 5000))
+        << "the tool shows " << Shown(Text(form->lbConState));
+    ASSERT_EQ(questionsOn(0), 1);
+
+    // "開始" again, well after the slot: every entry is asked about once more, from the first, and the run
+    // ends.
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.AdvanceMs(101);
+            form->tmCheckNodeIndex->Fire();
+            form->tmSend->Fire();
+            return !boxes.Requests.empty();
+        },
+        10000))
+        << questionsOn(1) << " of 4 questions on the second connection";
+    EXPECT_SAME_TEXT(server.Received(1), ExpectedWire());
+    EXPECT_SAME_TEXT(BoxTexts(), std::vector<std::string>{SJ("完了！！")});
+    std::string fresh;
+    for (int i = 0; i < 4; ++i)
+        fresh += std::to_string(i) + "=" + StoredFound(101 + i) + "\r\n";
+    EXPECT_SAME_TEXT(ReadFile(resultFile), fresh);
 }
 
 namespace {
