@@ -421,6 +421,61 @@ TEST_F(LoadTest, TheClientsReadyInARoundShareItsAnswersEqually)
     EXPECT_EQ(server.LargestOutput(), answer.size()) << "answer bytes of the largest turn of a client";
 }
 
+TEST_F(LoadTest, ARoundReadsNoMoreOfTheRequestsThanItMayAnswer)
+{
+    // Clients that asked much before the server first looked at them are all ready in its first round.
+    // Each turn reads no more of a client's requests than its share of the round's answers, whether the
+    // answers are longer than the requests or shorter: the rest waits in the client's socket, not in the
+    // server, so a round stays short however much its clients asked, and every request is still answered,
+    // in order.
+    struct TCase {
+        const char* Name;
+        std::string Request, Answer;
+    };
+    const TCase cases[] = {
+        {"NOPs, answers longer than their requests", FrameCommand("NOP"), "+NOERROR\n+NOP\n-0\n"},
+        {"NOPs with a long extra field, answers shorter than their requests",
+         FrameFields({"NOP", std::string(200, 'x'), "0"}), "+NOERROR\n+NOP\n-0\n"},
+    };
+    constexpr int kClients = 4;
+    constexpr std::size_t kAsked = 8 * 1024;   // request bytes each client sends; its socket takes them all
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        TServerConfig config;
+        config.RoundOutput = kClients * 100;
+        TJosekiServer server(*tree, nullptr, config, nullptr);
+        server.Listen("127.0.0.1", 0);
+        std::string requests, answers;
+        while (requests.size() + t.Request.size() <= kAsked) {
+            requests += t.Request;
+            answers += t.Answer;
+        }
+        const int count = static_cast<int>(requests.size() / t.Request.size());
+        std::vector<std::unique_ptr<TTestClient>> clients;
+        for (int i = 0; i < kClients; ++i) {
+            clients.push_back(std::make_unique<TTestClient>(server.Port()));
+            ASSERT_TRUE(clients.back()->Connected()) << "client " << i;
+            clients.back()->Send(requests);
+        }
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return std::all_of(clients.begin(), clients.end(),
+                                   [](const auto& c) { return c->Unacknowledged() == 0; });
+            },
+            20000))
+            << "the requests did not all reach the server's sockets";
+
+        std::thread loop([&] { server.Run(); });
+        for (int i = 0; i < kClients; ++i)
+            EXPECT_SAME_TEXT(clients[i]->ReadAnswers(count, 60000), answers) << "client " << i;
+        server.Stop();
+        loop.join();
+        EXPECT_LE(server.LargestRoundInput(), config.RoundOutput)
+            << "request bytes read in one round of " << kClients << " clients, each of which sent "
+            << requests.size();
+    }
+}
+
 TEST_F(LoadTest, AThousandClientsThatNeverReadHoldLittleOfTheServerAndHoldUpNoOne)
 {
     // A thousand clients pipeline node requests without pause and never read their answers. Once a
