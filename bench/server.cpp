@@ -24,15 +24,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/errqueue.h>
 #include <linux/net_tstamp.h>
-#include <cstdint>
 #include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -626,9 +627,11 @@ void WriteByte(int fd, char b)
 }
 
 // One wait of the reading client: nanoseconds from the system's stamp of the NOP leaving to its stamp of
-// the answer arriving, and the time of the answer on that clock.
+// the answer arriving, and the time of the answer on that clock; Stamped is false when the system gave
+// no stamps and the reading process's own clock stood in.
 struct TNopWait {
     std::int64_t Ns = 0, At = 0;
+    bool Stamped = false;
 };
 
 std::int64_t StampNs(const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
@@ -711,7 +714,7 @@ std::int64_t ControlStamp(msghdr& m)
         // Without the system's stamps, the process's own clock stands in.
         const std::int64_t from = stamped && sentAt ? sentAt : userSent;
         const std::int64_t to = stamped && arrivedAt ? arrivedAt : NowRealNs();
-        const TNopWait w{got < answer ? -1 : to - from, to};
+        const TNopWait w{got < answer ? -1 : to - from, to, stamped && sentAt && arrivedAt};
         if (::write(results, &w, sizeof w) != sizeof w || w.Ns < 0)
             break;
         pollfd p{stop, POLLIN, 0};
@@ -729,7 +732,8 @@ std::int64_t ControlStamp(msghdr& m)
 // parallel build with twice the cores in jobs), "nop_max_1st_s_ms" the slowest in the flood's first
 // second, "nop_median_ms" the median, "quiet_ms" the median of ten NOPs before the flood (the baseline);
 // "mem_KiB_client" the server's growth of resident memory at its peak, "sock_KiB_client" the most its
-// sockets held, each per flooding client; "load1" the machine's load average when the flood ended.
+// sockets held, each per flooding client; "load1" the machine's load average when the flood ended;
+// "stamped" the share of the NOPs timed by the system's stamps (the rest by the reading process's clock).
 void BM_Flood(benchmark::State& state)
 {
     const int clients = static_cast<int>(state.range(0));
@@ -819,6 +823,7 @@ void BM_Flood(benchmark::State& state)
         std::sort(quiet.begin(), quiet.end());
         waits.erase(waits.begin(), waits.begin() + 10);
         double slowest = 0, slowestFirst = 0;
+        const long stamps = std::count_if(waits.begin(), waits.end(), [](const TNopWait& w) { return w.Stamped; });
         for (const TNopWait& w : waits) {
             const double ms = static_cast<double>(w.Ns) / 1e6;
             all.push_back(ms);
@@ -839,13 +844,15 @@ void BM_Flood(benchmark::State& state)
         state.counters["mem_KiB_client"] = memPerClient;
         state.counters["sock_KiB_client"] = sockPerClient;
         state.counters["load1"] = load;
+        state.counters["stamped"] = static_cast<double>(stamps) / static_cast<double>(waits.size());
         std::fprintf(stderr,
                      "%d clients that never read, load %.1f on %u cores: a reading client's NOP took %.1f ms in the "
-                     "median and %.1f ms at most (%.1f ms in the flood's first second) over %zu NOPs; goal at most "
-                     "100 ms quiet, 500 ms beside a parallel build. The server grew %.1f KiB and its sockets held "
-                     "%.1f KiB a client.\n",
+                     "median and %.1f ms at most (%.1f ms in the flood's first second) over %zu NOPs, %ld of them "
+                     "timed by the system's stamps (%.2f ms in the median before the flood); goal at most 100 ms "
+                     "quiet, 500 ms beside a parallel build. The server grew %.1f KiB and its sockets held %.1f KiB "
+                     "a client.\n",
                      clients, load, std::thread::hardware_concurrency(), median, slowest, slowestFirst, all.size(),
-                     memPerClient, sockPerClient);
+                     stamps, quiet[quiet.size() / 2], memPerClient, sockPerClient);
     }
 }
 
