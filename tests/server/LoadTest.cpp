@@ -362,7 +362,8 @@ TEST_F(LoadTest, AClientThatNeverReadsHasNoMoreThanTheBoundWaitingForItAndLeaves
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    ASSERT_GT(sent, 2 * (bound / answer.size()) * nop.size()) << "request bytes the client could send";
+    // More than the bound lets the server answer: what it does not read waits in the two ends' buffers.
+    ASSERT_GT(sent, (bound / answer.size() + 1) * nop.size()) << "request bytes the client could send";
 
     const double cpu0 = CpuSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -382,7 +383,8 @@ TEST_F(LoadTest, AClientThatNeverReadsHasNoMoreThanTheBoundWaitingForItAndLeaves
         },
         30000));
     const std::size_t from = closed.find(": ") + 2;
-    const std::size_t answered = std::stoul(closed.substr(from)) * answer.size();
+    const std::size_t requests = std::stoul(closed.substr(from)), answered = requests * answer.size();
+    EXPECT_LT(requests * nop.size(), sent) << "request bytes answered of those sent (" << closed << ")";
     ASSERT_GE(answered, unread) << closed;
     EXPECT_LE(answered - unread, bound + answer.size())
         << "answer bytes held for the client in the server and its socket; it holds " << unread
