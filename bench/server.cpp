@@ -7,6 +7,13 @@
 // the hardware threads divided by the time of one password check measured in the same run (target:
 // at least 0.8 of the ideal).
 //
+// Clients that never read: 1,000 and 2,000 clients that pipeline node requests and never read, against
+// our server program, beside a client that reads, each in a process of its own; the reading client's
+// NOP, its median and its slowest, and what the flood costs the server in memory and in its sockets'
+// buffers (goal: the slowest NOP within 100 ms on a quiet machine, within 500 ms beside a parallel build
+// of the project with twice the machine's cores in jobs). A line on standard error says the figures in
+// words. BENCH_SERVER_PROGRAM=path runs another build of the server program, to compare.
+//
 // Counters: "x_1k" is the figure's ratio to the same operation on the 1,000-node tree measured in the
 // same run; "x_base" the ratio of the server's time per answer to the echo's time per answer;
 // "x_ideal" the logins per second as a share of the ideal.
@@ -17,17 +24,31 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/errqueue.h>
+#include <linux/net_tstamp.h>
 #include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <random>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -409,6 +430,432 @@ void BM_Logins(benchmark::State& state)
     state.counters["threads"] = server.CheckThreads();
 }
 
+// --- clients that never read ----------------------------------------------------------------------
+//
+// A flood as a real one comes: our server program on its own, a process of n clients that pipeline node
+// requests without pause and never read their answers (small socket buffers, as the load test's), and
+// a reading client in a process of its own that sends a NOP every 10 ms and times each answer from the
+// system's own stamps, taken as the NOP left its socket and as the answer reached it, so that the
+// reading process's own waits for the processor do not count. Three processes, so each waits for the
+// processor on its own, as the server and its clients would on a real machine.
+
+// The server's connection-holding figures: its resident memory (VmRSS, or the peak so far VmHWM) and
+// what the system holds in the server's own ends of its connections.
+std::size_t ResidentBytes(pid_t pid, const char* field)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return 0;
+    char line[256];
+    std::size_t kib = 0;
+    const std::size_t len = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, len) == 0)
+            kib = std::strtoull(line + len, nullptr, 10);
+    std::fclose(f);
+    return kib * 1024;
+}
+
+// Bytes received that the server has not read plus answer bytes the client has not acknowledged, over
+// the server's ends of its connections (rx_queue and tx_queue of /proc/net/tcp whose local port is the
+// server's).
+std::size_t ServerSocketBytes(int port)
+{
+    FILE* f = std::fopen("/proc/net/tcp", "r");
+    if (!f)
+        return 0;
+    char line[512];
+    std::size_t total = 0;
+    std::fgets(line, sizeof line, f);   // the heading
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned localPort = 0, state = 0;
+        unsigned long tx = 0, rx = 0;
+        if (std::sscanf(line, " %*u: %*x:%x %*x:%*x %x %lx:%lx", &localPort, &state, &tx, &rx) == 4 &&
+            static_cast<int>(localPort) == port && state != 0x0A && state != 0x06)   // listening, time-wait
+            total += tx + rx;
+    }
+    std::fclose(f);
+    return total;
+}
+
+double LoadAverage()
+{
+    double load = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(f);
+    }
+    return load;
+}
+
+// The soft limit of open files raised to the hard one, in this process and so in those it starts: a
+// flood of 2,000 clients needs as many descriptors in the clients' process and in the server's.
+rlim_t RaiseFileLimit()
+{
+    rlimit r{};
+    if (::getrlimit(RLIMIT_NOFILE, &r) != 0)
+        return 0;
+    r.rlim_cur = r.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &r);
+    ::getrlimit(RLIMIT_NOFILE, &r);
+    return r.rlim_cur;
+}
+
+// Our server program on a free port of 127.0.0.1, every login a guest, its log thrown away. The one the
+// build made, or the one BENCH_SERVER_PROGRAM names (a copy of an older build, to compare).
+struct TServerProgram {
+    pid_t Pid = -1;
+    int Port = 0;
+    TServerProgram()
+    {
+        const char* other = std::getenv("BENCH_SERVER_PROGRAM");
+        const std::string program = other && *other ? other : std::string(KOV_BIN_DIR) + "/joseki-server";
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {program.c_str(), "--bind", "127.0.0.1", "--port", "0", nullptr};
+        if (posix_spawn(&Pid, program.c_str(), &fa, nullptr, const_cast<char**>(argv), environ) != 0)
+            Pid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(out[1]);
+        std::string line;
+        char ch;
+        while (Pid > 0 && ::read(out[0], &ch, 1) == 1 && ch != '\n')
+            line += ch;
+        ::close(out[0]);
+        Port = std::atoi(line.c_str());
+    }
+    ~TServerProgram()
+    {
+        if (Pid > 0) {
+            ::kill(Pid, SIGTERM);
+            ::waitpid(Pid, nullptr, 0);
+        }
+    }
+};
+
+// One byte from fd, waiting at most timeoutMs (-1: for ever); -1 when none came or the writer went.
+int ReadByte(int fd, int timeoutMs)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0)
+        return -1;
+    unsigned char b = 0;
+    return ::read(fd, &b, 1) == 1 ? b : -1;
+}
+
+void WriteByte(int fd, char b)
+{
+    ssize_t n = ::write(fd, &b, 1);
+    (void)n;
+}
+
+[[noreturn]] void Exit(int code)
+{
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
+// The flooding clients, in a child process: n connections log in as guests, then send node requests
+// as fast as their sockets take them and never read. Says 'c' on report once all are connected, 's'
+// once nothing moved for half a second (the server reads no more of them), and stops when stop says
+// anything or goes.
+[[noreturn]] void Flood(int port, int n, int report, int stop)
+{
+    constexpr int kSmall = 4096;
+    const std::string login = FrameCommand("LOGIN;guest;;100");
+    std::string batch;
+    while (batch.size() < 16 * 1024)
+        batch += FrameCommand("GETTACTICSNODE;2");   // the 4-4 point, open to guests
+    std::vector<int> fds;
+    for (int i = 0; i < n; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSmall, sizeof kSmall);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSmall, sizeof kSmall);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            break;
+        }
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        SendAll(fd, login);
+        fds.push_back(fd);
+    }
+    if (static_cast<int>(fds.size()) < n) {
+        std::fprintf(stderr, "flood: only %zu of %d clients connected (%s)\n", fds.size(), n, std::strerror(errno));
+        Exit(1);
+    }
+    WriteByte(report, 'c');
+    std::vector<std::size_t> sent(fds.size());
+    auto moved = Clock::now();
+    bool stalled = false;
+    for (;;) {
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            for (;;) {
+                const std::size_t at = sent[i] % batch.size();
+                ssize_t k = ::send(fds[i], batch.data() + at, batch.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (k <= 0)
+                    break;
+                sent[i] += static_cast<std::size_t>(k);
+                moved = Clock::now();
+            }
+        }
+        if (!stalled && Clock::now() - moved > std::chrono::milliseconds(500)) {
+            stalled = true;
+            WriteByte(report, 's');
+        }
+        pollfd p{stop, POLLIN, 0};
+        if (::poll(&p, 1, 1) != 0)
+            break;
+    }
+    for (int fd : fds)
+        ::close(fd);
+    Exit(0);
+}
+
+// One wait of the reading client: nanoseconds from the system's stamp of the NOP leaving to its stamp of
+// the answer arriving, and the time of the answer on that clock; Stamped is false when the system gave
+// no stamps and the reading process's own clock stood in.
+struct TNopWait {
+    std::int64_t Ns = 0, At = 0;
+    bool Stamped = false;
+};
+
+std::int64_t StampNs(const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+
+std::int64_t NowRealNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return StampNs(t);
+}
+
+// The software stamp of a control message of recvmsg (0 when it has none).
+std::int64_t ControlStamp(msghdr& m)
+{
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPING) {
+            scm_timestamping ts{};
+            std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+            if (StampNs(ts.ts[0]) != 0)
+                return StampNs(ts.ts[0]);
+        }
+    return 0;
+}
+
+// The reading client, in a child process: logs in as a guest and times NOPs, one every 10 ms. Says 'r'
+// on report after ten quiet ones, so the flood starts then. Every wait goes to results as a TNopWait
+// record, the ten quiet ones first, until stop goes (or says anything). A NOP not answered in 20 s ends
+// it with a record of Ns -1.
+[[noreturn]] void Reader(int port, int report, int stop, int results)
+{
+    const int fd = Connect(port);
+    // The system stamps each send as it leaves and each receipt as it arrives.
+    int flags = SOF_TIMESTAMPING_TX_SOFTWARE | SOF_TIMESTAMPING_RX_SOFTWARE | SOF_TIMESTAMPING_SOFTWARE |
+                SOF_TIMESTAMPING_OPT_TSONLY;
+    const bool stamped = ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPING, &flags, sizeof flags) == 0;
+    SendAll(fd, FrameCommand("LOGIN;guest;;100"));
+    ReadBytes(fd, std::string("+ERROR\n+LOGIN\n-5\n").size());
+    const std::string nop = FrameCommand("NOP");
+    const std::size_t answer = std::string("+NOERROR\n+NOP\n-0\n").size();
+    for (int i = 0;; ++i) {
+        if (i == 10)
+            WriteByte(report, 'r');
+        const std::int64_t userSent = NowRealNs();
+        SendAll(fd, nop);
+        std::int64_t sentAt = 0, arrivedAt = 0;
+        std::size_t got = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (got < answer && Clock::now() < deadline) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char data[256], control[512];
+            iovec v{data, sizeof data};
+            msghdr m{};
+            m.msg_iov = &v;
+            m.msg_iovlen = 1;
+            m.msg_control = control;
+            m.msg_controllen = sizeof control;
+            if (p.revents & POLLERR) {   // the stamp of the NOP leaving
+                if (::recvmsg(fd, &m, MSG_ERRQUEUE | MSG_DONTWAIT) >= 0 && ControlStamp(m))
+                    sentAt = ControlStamp(m);
+                continue;
+            }
+            const ssize_t k = ::recvmsg(fd, &m, MSG_DONTWAIT);
+            if (k <= 0)
+                continue;
+            got += static_cast<std::size_t>(k);
+            arrivedAt = ControlStamp(m);
+        }
+        for (;;) {   // the stamp of the NOP leaving, when it came after the answer
+            char control[512];
+            msghdr m{};
+            m.msg_control = control;
+            m.msg_controllen = sizeof control;
+            if (::recvmsg(fd, &m, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
+                break;
+            if (!sentAt && ControlStamp(m))
+                sentAt = ControlStamp(m);
+        }
+        // Without the system's stamps, the process's own clock stands in.
+        const std::int64_t from = stamped && sentAt ? sentAt : userSent;
+        const std::int64_t to = stamped && arrivedAt ? arrivedAt : NowRealNs();
+        const TNopWait w{got < answer ? -1 : to - from, to, stamped && sentAt && arrivedAt};
+        if (::write(results, &w, sizeof w) != sizeof w || w.Ns < 0)
+            break;
+        pollfd p{stop, POLLIN, 0};
+        if (::poll(&p, 1, 10) != 0)
+            break;
+    }
+    ::close(fd);
+    Exit(0);
+}
+
+// Clients that never read, state.range(0) of them, against our server beside a client that reads.
+//
+// Counters: "nop_max_ms" the slowest NOP of the reading client from the start of the flood to two
+// seconds after the flood's clients could send no more (goal: 100 ms on a quiet machine, 500 ms beside a
+// parallel build with twice the cores in jobs), "nop_max_1st_s_ms" the slowest in the flood's first
+// second, "nop_median_ms" the median, "quiet_ms" the median of ten NOPs before the flood (the baseline);
+// "mem_KiB_client" the server's growth of resident memory at its peak, "sock_KiB_client" the most its
+// sockets held, each per flooding client; "load1" the machine's load average when the flood ended;
+// "stamped" the share of the NOPs timed by the system's stamps (the rest by the reading process's clock).
+void BM_Flood(benchmark::State& state)
+{
+    const int clients = static_cast<int>(state.range(0));
+    const rlim_t files = RaiseFileLimit();
+    if (files < static_cast<rlim_t>(clients) + 64) {
+        state.SkipWithError(("open files are limited to " + std::to_string(files)).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        TServerProgram server;
+        if (server.Port <= 0) {
+            state.SkipWithError("our server did not start");
+            return;
+        }
+        const std::size_t before = ResidentBytes(server.Pid, "VmRSS:");
+        const std::size_t idleSockets = ServerSocketBytes(server.Port);
+        // Each process keeps only its own ends of the pipes, so that each learns when the other goes.
+        int readerReport[2], readerStop[2], readerResults[2], floodReport[2], floodStop[2];
+        if (::pipe(readerReport) || ::pipe(readerStop) || ::pipe(readerResults)) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        // Room for a minute of waits, so that the reader never waits for this process to take them.
+        ::fcntl(readerResults[1], F_SETPIPE_SZ, 1 << 20);
+        std::fflush(nullptr);
+        const pid_t reader = ::fork();
+        if (reader == 0) {
+            for (int fd : {readerReport[0], readerStop[1], readerResults[0]})
+                ::close(fd);
+            Reader(server.Port, readerReport[1], readerStop[0], readerResults[1]);
+        }
+        for (int fd : {readerReport[1], readerStop[0], readerResults[1]})
+            ::close(fd);
+        const bool ready = ReadByte(readerReport[0], 20000) == 'r';
+        if (::pipe(floodReport) || ::pipe(floodStop)) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        const pid_t flood = ready ? ::fork() : -1;
+        if (flood == 0) {
+            for (int fd : {floodReport[0], floodStop[1], readerReport[0], readerStop[1], readerResults[0]})
+                ::close(fd);
+            Flood(server.Port, clients, floodReport[1], floodStop[0]);
+        }
+        ::close(floodReport[1]);
+        ::close(floodStop[0]);
+        const std::int64_t floodStart = NowRealNs();
+
+        // While the flood goes on and for two seconds after its clients could send no more, the server's
+        // sockets are looked at every 50 ms.
+        std::size_t sockets = 0;
+        bool stalled = false;
+        auto until = Clock::now() + std::chrono::seconds(60);
+        while (flood > 0 && Clock::now() < until) {
+            sockets = std::max(sockets, ServerSocketBytes(server.Port));
+            const int b = ReadByte(floodReport[0], 50);
+            if (b == 's' && !stalled) {
+                stalled = true;
+                until = std::min(until, Clock::now() + std::chrono::seconds(2));
+            }
+            if (b < 0 && ::waitpid(flood, nullptr, WNOHANG) == flood)
+                break;   // the flood failed
+        }
+        const std::size_t peak = ResidentBytes(server.Pid, "VmHWM:");
+        const double load = LoadAverage();
+        ::close(readerStop[1]);
+        ::close(floodStop[1]);
+        std::vector<TNopWait> waits;
+        for (TNopWait w; ::read(readerResults[0], &w, sizeof w) == sizeof w;)
+            waits.push_back(w);
+        if (flood > 0)
+            ::waitpid(flood, nullptr, 0);
+        if (reader > 0)
+            ::waitpid(reader, nullptr, 0);
+        for (int fd : {readerReport[0], readerResults[0], floodReport[0]})
+            ::close(fd);
+        if (!stalled || waits.size() <= 10 || waits.back().Ns < 0) {
+            state.SkipWithError(!stalled         ? "the flood's clients never stopped sending, or did not start"
+                                : waits.size() <= 10 ? "the reading client timed no NOP during the flood"
+                                                : "a NOP of the reading client went unanswered for 20 s");
+            return;
+        }
+        // The reader's first ten waits went before the flood: the baseline.
+        std::vector<double> quiet, all;
+        for (std::size_t i = 0; i < 10; ++i)
+            quiet.push_back(static_cast<double>(waits[i].Ns) / 1e6);
+        std::sort(quiet.begin(), quiet.end());
+        waits.erase(waits.begin(), waits.begin() + 10);
+        double slowest = 0, slowestFirst = 0;
+        const long stamps = std::count_if(waits.begin(), waits.end(), [](const TNopWait& w) { return w.Stamped; });
+        for (const TNopWait& w : waits) {
+            const double ms = static_cast<double>(w.Ns) / 1e6;
+            all.push_back(ms);
+            slowest = std::max(slowest, ms);
+            if (w.At - floodStart < 1000000000)
+                slowestFirst = std::max(slowestFirst, ms);
+        }
+        std::sort(all.begin(), all.end());
+        const double median = all[all.size() / 2];
+        const double memPerClient = static_cast<double>(peak > before ? peak - before : 0) / clients / 1024;
+        const double sockPerClient =
+            static_cast<double>(sockets > idleSockets ? sockets - idleSockets : 0) / clients / 1024;
+        state.counters["nop_max_ms"] = slowest;
+        state.counters["nop_max_1st_s_ms"] = slowestFirst;
+        state.counters["nop_median_ms"] = median;
+        state.counters["quiet_ms"] = quiet[quiet.size() / 2];
+        state.counters["nops"] = static_cast<double>(all.size());
+        state.counters["mem_KiB_client"] = memPerClient;
+        state.counters["sock_KiB_client"] = sockPerClient;
+        state.counters["load1"] = load;
+        state.counters["stamped"] = static_cast<double>(stamps) / static_cast<double>(waits.size());
+        std::fprintf(stderr,
+                     "%d clients that never read, load %.1f on %u cores: a reading client's NOP took %.1f ms in the "
+                     "median and %.1f ms at most (%.1f ms in the flood's first second) over %zu NOPs, %ld of them "
+                     "timed by the system's stamps (%.2f ms in the median before the flood); goal at most 100 ms "
+                     "quiet, 500 ms beside a parallel build. The server grew %.1f KiB and its sockets held %.1f KiB "
+                     "a client.\n",
+                     clients, load, std::thread::hardware_concurrency(), median, slowest, slowestFirst, all.size(),
+                     stamps, quiet[quiet.size() / 2], memPerClient, sockPerClient);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Search)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -416,5 +863,6 @@ BENCHMARK(BM_NodeAnswer)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Loopback_EchoBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Loopback_PipelinedNodeAnswers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Logins)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Flood)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

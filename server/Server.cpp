@@ -239,6 +239,7 @@ void TJosekiServer::Run()
         }
         if (firstClient == 2 && (fds[1].revents & POLLIN))
             Accept();
+        FRoundInput = 0;
         for (std::size_t i = firstClient; i < fds.size(); ++i) {
             auto it = FClients.find(ids[i - firstClient]);
             if (it == FClients.end() || !fds[i].revents)
@@ -258,6 +259,8 @@ void TJosekiServer::Run()
             if (fds[i].revents & POLLOUT)
                 WriteTo(it->second);
         }
+        if (FRoundInput > FLargestRoundInput.load(std::memory_order_relaxed))
+            FLargestRoundInput.store(FRoundInput, std::memory_order_relaxed);
     }
     while (!FClients.empty())
         Close(FClients.begin()->first, "server stopped");
@@ -327,15 +330,25 @@ void TJosekiServer::Accept()
 
 void TJosekiServer::ReadFrom(TClient& c)
 {
-    char buf[65536];
-    for (int rounds = 0; rounds < 4; ++rounds) {
-        ssize_t n = ::recv(c.Fd, buf, sizeof buf, 0);
+    // A turn reads no more of a client's requests than its share of the round's answers, and reads them a
+    // small piece at a time, answering each piece before it reads the next: what it read beyond what it
+    // answers would wait in the server, taken in and copied while every other client waits for the round
+    // to end, and kept for a client that may never read. Left in its socket, whose buffer is small, the
+    // rest holds the client back instead, and is read at its next turn. Requests longer than their
+    // answers end the turn at the same share, so a round reads no more than it may answer.
+    char buf[ReadPiece];
+    std::size_t budget = std::clamp<std::size_t>(c.Session->TurnShare, 1, MaxTurnInput);
+    while (budget > 0) {
+        const std::size_t asked = std::min(budget, sizeof buf);
+        ssize_t n = ::recv(c.Fd, buf, asked, 0);
         if (n > 0) {
             c.LastActive = TClock::now();
+            FRoundInput += static_cast<std::size_t>(n);
+            budget -= static_cast<std::size_t>(n);
             c.Session->Feed(buf, static_cast<std::size_t>(n));
             if (c.Session->Waiting() || c.Session->Held())
                 break;
-            if (static_cast<std::size_t>(n) < sizeof buf)
+            if (static_cast<std::size_t>(n) < asked)
                 break;
             continue;
         }

@@ -21,6 +21,11 @@ public:
     // After accept failed for want of file descriptors, it is tried again this much later (or at once
     // when a client leaves).
     static constexpr std::chrono::milliseconds AcceptRetry{250};
+    // The most request bytes one turn of a client reads, whatever its share of the round's answers; and
+    // the most it reads before it answers what it read, so that no more than that of a client's
+    // requests, beside the message it has not finished sending, waits unanswered in the server.
+    static constexpr std::size_t MaxTurnInput = 256 * 1024;
+    static constexpr std::size_t ReadPiece = 4096;
 
     TJosekiServer(const TJosekiTree& tree, const TAccounts* accounts, TServerConfig config, TLogFn log);
     ~TJosekiServer();
@@ -43,6 +48,8 @@ public:
     int RunningChecks() const { return FRunningChecks.load(); }
     // The most bytes one client's output buffer has held so far.
     std::size_t LargestOutput() const { return FLargestOutput.load(); }
+    // The most request bytes read in one round, over all the clients ready in it.
+    std::size_t LargestRoundInput() const { return FLargestRoundInput.load(); }
 
 private:
     using TClock = std::chrono::steady_clock;
@@ -77,6 +84,8 @@ private:
     std::atomic<int> FQueuedChecks{0};
     std::atomic<int> FRunningChecks{0};
     std::atomic<std::size_t> FLargestOutput{0};
+    std::atomic<std::size_t> FLargestRoundInput{0};
+    std::size_t FRoundInput = 0;   // request bytes read in this round
     bool FAcceptPaused = false;   // out of file descriptors: accepting waits for FAcceptRetryAt or a close
     bool FAcceptFailing = false;  // the last accept failed so (logged once until one succeeds)
     TClock::time_point FAcceptRetryAt;

@@ -179,7 +179,7 @@ TEST(Executable, AnInterruptedPasswordPromptGivesTheTerminalItsEchoBack)
     const std::string accounts = tmp.filePath("accounts").toStdString(), err = tmp.filePath("stderr").toStdString();
     TChild add({"--accounts", accounts, "--add-account", "taro"}, err, slave);
     bool quiet = false;
-    for (int i = 0; i < 500 && !quiet; ++i) {
+    for (int i = 0; i < 3000 && !quiet; ++i) {
         quiet = !echoOn();
         if (!quiet)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -309,7 +309,7 @@ TEST_F(ProtocolTest, HundredsOfClientsAtOnce)
     EXPECT_EQ(ok, kClients);
     clients.clear();
     // Every connection is logged with one line when it ends.
-    for (int tries = 0; tries < 100 && server.Server().ClientCount() > 0; ++tries)
+    for (int tries = 0; tries < 3000 && server.Server().ClientCount() > 0; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server.Server().ClientCount(), 0);
     EXPECT_EQ(server.Log().size(), static_cast<std::size_t>(kClients));

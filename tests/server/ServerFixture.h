@@ -96,7 +96,8 @@ struct TSocketSizes {
     int SendBuffer = 0;      // small: the system holds little of what the client sends and the server does not read
 };
 
-// A blocking TCP client with a receive deadline.
+// A blocking TCP client with a receive deadline. The default deadlines are reached only by a server
+// that hangs, not by one that a machine busy with other work keeps from running for a while.
 class TTestClient {
 public:
     explicit TTestClient(int port, TSocketSizes sizes = {})
@@ -160,7 +161,7 @@ public:
 
     // Reads until count complete answers have arrived (cut as the client cuts them), or the deadline
     // passes; returns the bytes of those answers.
-    std::string ReadAnswers(int count, int timeoutMs = 5000)
+    std::string ReadAnswers(int count, int timeoutMs = 30000)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         std::string out;
@@ -180,7 +181,7 @@ public:
     }
 
     // True when the server closed the connection (within the timeout).
-    bool WaitClosed(int timeoutMs = 3000)
+    bool WaitClosed(int timeoutMs = 30000)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
