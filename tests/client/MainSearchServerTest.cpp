@@ -10,6 +10,7 @@
 #include "server/JosekiTree.h"
 #include "support/ServerProcess.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -96,7 +97,7 @@ protected:
                         return true;
                 return false;
             },
-            10000);
+            testwait::HangMs);
         return answered && Settle();
     }
     bool Settle()
@@ -107,7 +108,7 @@ protected:
                     F->Timer1->Fire();
                 return F->FSendQueue.empty() && F->FPendingNodes->Count() == 0 && F->btnSEARCHNODE->isEnabled();
             },
-            10000);
+            testwait::HangMs);
     }
     std::string Label(int x, int y) { return F->GoBoard1->Cells().GetCell(x, y).Label; }
     bool SentAny(const std::string& prefix)

@@ -4,9 +4,11 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Timer.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QDateTime>
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -20,7 +22,7 @@ TEST(Timer, TicksFromTheEventLoopWhileEnabled)
     };
     t.SetInterval(5);
     EXPECT_EQ(ticks, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, testwait::HangMs));
     t.SetEnabled(false);
     const int stopped = ticks;
     QTest::qWait(40);
@@ -61,15 +63,27 @@ TEST(Timer, AnErrorInTheHandlerGoesToTheErrorBox)
 
 TEST(Clock, CountsDaysFrom1899AndMovesForward)
 {
+    // The local time of day in days, read from Qt's clock.
+    const auto localDays = [] {
+        const QDateTime t = QDateTime::currentDateTime();
+        return 25569.0 + (t.toMSecsSinceEpoch() + t.offsetFromUtc() * 1000.0) / 86400000.0;
+    };
+    // Each reading is checked against readings taken around it, so no pause of the test between two
+    // readings (a busy machine may stop it for seconds) moves the bounds. The second's slack is for the
+    // system clock, which may be set or slewed while the clock runs on from its start.
+    const auto t0 = std::chrono::steady_clock::now();
+    const double before = localDays();
     const TDateTime a = Now();
-    const double expected =
-        25569.0 + (QDateTime::currentDateTime().toMSecsSinceEpoch() +
-                   QDateTime::currentDateTime().offsetFromUtc() * 1000.0) / 86400000.0;
-    EXPECT_NEAR(a, expected, 5 * OneSecond);
+    const double after = localDays();
+    EXPECT_GE(a, before - OneSecond);
+    EXPECT_LE(a, after + OneSecond);
     QTest::qWait(20);
     const TDateTime b = Now();
-    EXPECT_GT(b, a);
-    EXPECT_LT(b - a, 2 * OneSecond);
+    const auto t1 = std::chrono::steady_clock::now();
+    // Between the two readings lie the 20 ms waited and no more than passed around them.
+    const double around = std::chrono::duration<double>(t1 - t0).count() * OneSecond;
+    EXPECT_GE(b - a, 19 * OneMillisecond);
+    EXPECT_LE(b - a, around + OneMillisecond);
 }
 
 TEST(Clock, ADrivenClockMovesOnlyByHandAndPutsTheOldOneBack)

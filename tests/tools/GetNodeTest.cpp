@@ -18,6 +18,7 @@
 #include "support/FakeServer.h"
 #include "support/Unprivileged.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QDir>
 #include <QLabel>
@@ -127,7 +128,7 @@ struct GetNode : ::testing::Test {
 
     // Runs the tool modally as the debug menu does, pressing "開始" from inside; true when the window
     // closed by itself before the time ran out.
-    bool RunModal(int timeoutMs = 10000) { return getnodetest::RunModal(*form, timeoutMs); }
+    bool RunModal(int timeoutMs = testwait::HangMs) { return getnodetest::RunModal(*form, timeoutMs); }
 
     std::string ExpectedWire() const
     {
@@ -259,7 +260,7 @@ TEST_F(GetNode, AnAnswerCutAtTheLimitIsNotStoredAsIfWhole)
             return overLong;
         return FoundAnswer(lines[1] == "+DD," ? 100 : lines[1] == "+," ? 102 : 103);
     });
-    ASSERT_TRUE(RunModal(20000));
+    ASSERT_TRUE(RunModal());
     EXPECT_EQ(server.RequestTexts().size(), 5u);   // the run went on to the end
     EXPECT_SAME_TEXT(ReadFile(resultFile),
               "0=" + StoredFound(100) + "\r\n2=" + StoredFound(102) + "\r\n3=" + StoredFound(103) + "\r\n");
@@ -311,9 +312,10 @@ TEST_F(GetNode, AQuestionDueEarlyWaitsTillAHundredMillisecondsAfterTheOneBefore)
             form->tmSend->Fire();
             return questionsOnTheWire() == 1;
         },
-        5000));
+        testwait::HangMs));
     const TDateTime firstSent = clock.Now();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; },
+                                testwait::HangMs));
 
     // Answered at once, and the next entry's tick comes early: its question is due only 100 ms after the
     // first one left, whichever timer ticks before then.
@@ -329,7 +331,7 @@ TEST_F(GetNode, AQuestionDueEarlyWaitsTillAHundredMillisecondsAfterTheOneBefore)
     }
     clock.Set(firstSent + 101 * OneMillisecond);
     form->tmSend->Fire();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return questionsOnTheWire() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questionsOnTheWire() == 2; }, testwait::HangMs));
     EXPECT_EQ(server.RequestTexts().back(), SampleQuestions[1]);
 }
 
@@ -427,9 +429,9 @@ TEST_F(GetNode, AServerThatDropsTheConnectionMidRunStopsTheRun)
     });
     form->show();
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestTexts().size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestTexts().size() == 3; }, testwait::HangMs));
     server.Drop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form->lbConState) == SJ("未接続"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form->lbConState) == SJ("未接続"); }, testwait::HangMs));
     EXPECT_FALSE(form->tmSend->Enabled());
     EXPECT_FALSE(form->tmCheckNodeIndex->Enabled());
     EXPECT_EQ(form->Index().TotalCount(), 0);
@@ -448,7 +450,7 @@ TEST_F(GetNode, AServerThatDropsTheConnectionMidRunStopsTheRun)
         return FoundAnswer(200 + (lines[1] == "+DD," ? 0 : lines[1] == "+DD,CF" ? 1 : lines[1] == "+," ? 2 : 3));
     });
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, testwait::HangMs));
     EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
     EXPECT_EQ(server.Accepted(), 2);
     std::string fresh;
@@ -463,7 +465,7 @@ TEST_F(GetNode, ARefusedLoginAsksNothing)
     server.SetResponder([](const FakeServer::TRequest&) { return FakeServer::Frame({"ERROR", "LOGIN", "-3"}); });
     form->show();
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestTexts().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestTexts().size() == 1; }, testwait::HangMs));
     QTest::qWait(400);
     EXPECT_EQ(server.RequestTexts().size(), 1u);
     EXPECT_SAME_TEXT(Text(form->lbConState), SJ("接続済"));
@@ -476,7 +478,7 @@ TEST_F(GetNode, AFailedConnectionShowsTheSocketError)
     form->edPort->setValue(FakeServer::UnusedPort());
     form->show();
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, testwait::HangMs));
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
     EXPECT_FALSE(form->ClientSocket->Active());
 }
