@@ -3,6 +3,7 @@
 #include "MainTestUtil.h"
 
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Timer.h"
 #include "support/ServerProcess.h"
 #include "support/TextCompare.h"
 #include "support/Waiting.h"
@@ -43,6 +44,9 @@ TEST(MainOwnServer, AWrongPasswordGetsTheErrorBoxAndTheConnectionCloses)
     ServerProcess server("yamada", "kami-no-itte");
     ASSERT_GT(server.Port(), 0) << server.Error();
     DialogRecorder boxes;
+    // The timer sends what is queued once a second; the server takes its time to check a password on a
+    // busy machine, and a tick before the refusal came would send the NOP.
+    TimerDriver timers;
     auto f = Connect(app, server.Port(), "yamada", "wrong");
     f->SendCommand("NOP");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, testwait::HangMs));
