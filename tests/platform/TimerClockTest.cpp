@@ -11,6 +11,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 
 TEST(Timer, TicksFromTheEventLoopWhileEnabled)
 {
@@ -75,15 +76,17 @@ TEST(Clock, CountsDaysFrom1899AndMovesForward)
     const double before = localDays();
     const TDateTime a = Now();
     const double after = localDays();
-    EXPECT_GE(a, before - OneSecond);
-    EXPECT_LE(a, after + OneSecond);
+    EXPECT_GE(a, before - OneSecond) << (before - a) / OneSecond << " s behind the local time";
+    EXPECT_LE(a, after + OneSecond) << (a - after) / OneSecond << " s ahead of the local time";
     QTest::qWait(20);
     const TDateTime b = Now();
     const auto t1 = std::chrono::steady_clock::now();
     // Between the two readings lie the 20 ms waited and no more than passed around them.
     const double around = std::chrono::duration<double>(t1 - t0).count() * OneSecond;
-    EXPECT_GE(b - a, 19 * OneMillisecond);
-    EXPECT_LE(b - a, around + OneMillisecond);
+    const std::string apart = std::to_string((b - a) / OneMillisecond) + " ms between the readings, " +
+                              std::to_string(around / OneMillisecond) + " ms around them";
+    EXPECT_GE(b - a, 19 * OneMillisecond) << apart;
+    EXPECT_LE(b - a, around + OneMillisecond) << apart;
 }
 
 TEST(Clock, ADrivenClockMovesOnlyByHandAndPutsTheOldOneBack)
