@@ -4,6 +4,7 @@
 #include "platform/core/Exception.h"
 #include "platform/gui/Dialogs.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +122,7 @@ TEST_F(GoboardSkin, AMissingWhiteFileFailsAndTheHalfLoadedSizeIsNotUsed)
     EXPECT_FALSE(goboard::StoneSizePresent(20));
     EXPECT_FALSE(goboard::StoneSizePresent(21));
     EXPECT_FALSE(goboard::StoneSizePresent(30));   // as if reading had stopped at the failure
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, testwait::HangMs));
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
     EXPECT_TEXT_CONTAINS(boxes.Requests[0].Text, "Stn20W.BMP");
     board->SetBounds(0, 0, 600, 600);   // another layout: nothing read again, no second error
@@ -141,7 +142,7 @@ TEST_F(GoboardSkin, AMissingWhiteFileFailsAndTheHalfLoadedSizeIsNotUsed)
     PaintNow(*board);
     EXPECT_EQ(board->StoneImages().Count(), 0);
     EXPECT_EQ(board->BackBuffer()->Pixel(80, 74), Black);   // a disc stone
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Requests.size() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Requests.size() == 2; }, testwait::HangMs));
 }
 
 TEST_F(GoboardSkin, ALayoutReadsOnlyTheSizesUpToTheOneItNeeds)
@@ -163,7 +164,7 @@ TEST_F(GoboardSkin, ALayoutReadsOnlyTheSizesUpToTheOneItNeeds)
     board->SetBounds(0, 0, 800, 800);   // a cell of 40
     PaintNow(*board);
     EXPECT_EQ(board->StoneSize(), 21);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, testwait::HangMs));
     EXPECT_TEXT_CONTAINS(boxes.Requests[0].Text, "Stn40W.BMP");
 }
 

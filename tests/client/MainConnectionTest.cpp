@@ -7,6 +7,7 @@
 #include "platform/gui/Dialogs.h"
 #include "support/FakeServer.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -31,15 +32,15 @@ protected:
         App.Write("KOV.ini", "[Config]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(port ? port : Server.Port()) + "\r\n");
         F = StartWindow({"", user, password, "", "", "", ""});
     }
-    bool WaitRequests(std::size_t n, int ms = 5000)
+    bool WaitRequests(std::size_t n, int ms = testwait::HangMs)
     {
         return QTest::qWaitFor([&] { return Server.Requests().size() >= n; }, ms);
     }
-    bool WaitState(int state, int ms = 5000)
+    bool WaitState(int state, int ms = testwait::HangMs)
     {
         return QTest::qWaitFor([&] { return F->FConnState == state; }, ms);
     }
-    bool WaitLog(const std::string& line, int count = 1, int ms = 5000)
+    bool WaitLog(const std::string& line, int count = 1, int ms = testwait::HangMs)
     {
         return QTest::qWaitFor([&] { return CountLog(*F, line) >= count; }, ms);
     }
@@ -154,7 +155,7 @@ TEST_F(MainConnection, TheReconnectCommandClosesAndOpensAgain)
     Server.AnswerLogins();
     Start();
     F->SendCommand("NOP");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, testwait::HangMs));
     F->mnReConnect->trigger();
     // The live connection's disconnect came during the close.
     EXPECT_EQ(F->FConnState, csConnectRequested);
@@ -184,13 +185,13 @@ TEST_F(MainConnection, ASilentServerIsLeftAfter30SecondsUntilDataArrives)
     Clock.AdvanceMs(1);
     F->Timer1->Fire();
     EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("ｵﾌﾗｲﾝ"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Accepted() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Accepted() == 2; }, testwait::HangMs));
     ASSERT_TRUE(WaitState(csConnected));
     EXPECT_TRUE(Server.PeerClosed(0));
 
     // Once anything arrived, the deadline lies 999 days ahead.
     Server.Send(LoginOk);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, testwait::HangMs));
     Clock.AdvanceSeconds(31);
     F->Timer1->Fire();
     QTest::qWait(50);
@@ -203,7 +204,7 @@ TEST_F(MainConnection, AnUnreachableServerIsTriedAgainEvery10Seconds)
     Start("yamada", "pw", FakeServer::UnusedPort());
     F->mnReConnect->trigger();
     ASSERT_TRUE(WaitState(csOffline));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LogHolds("*Error("); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogHolds("*Error("); }, testwait::HangMs));
     EXPECT_EQ(CountLog(*F, "*Error(" + std::to_string(ECONNREFUSED) + ")*"), 1);
     EXPECT_SAME_TEXT(F->StatusText(0), " " + SJ("接続要求"));   // the error event leaves it
     EXPECT_TRUE(Boxes.Requests.empty());                  // the window cleared the error code
@@ -214,13 +215,15 @@ TEST_F(MainConnection, AnUnreachableServerIsTriedAgainEvery10Seconds)
     EXPECT_EQ(CountLog(*F, "*Connecting*"), 1);
     Clock.AdvanceMs(1001);
     F->Timer1->Fire();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLog(*F, "*Connecting*") == 2 && F->FConnState == csOffline; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLog(*F, "*Connecting*") == 2 && F->FConnState == csOffline; },
+                                testwait::HangMs));
 
     // With a request waiting, the next tick tries again at once.
     F->SendCommand("NOP");   // offline: a new attempt
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLog(*F, "*Connecting*") == 3 && F->FConnState == csOffline; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLog(*F, "*Connecting*") == 3 && F->FConnState == csOffline; },
+                                testwait::HangMs));
     F->Timer1->Fire();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLog(*F, "*Connecting*") == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLog(*F, "*Connecting*") == 4; }, testwait::HangMs));
 }
 
 TEST_F(MainConnection, AnIdleConnectionClosesOnlyAfterMoreThan60SecondsWithNothingPending)
@@ -228,7 +231,7 @@ TEST_F(MainConnection, AnIdleConnectionClosesOnlyAfterMoreThan60SecondsWithNothi
     Server.AnswerLogins();
     Start();
     F->SendCommand("NOP");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, testwait::HangMs));
     F->Timer1->Fire();
     ASSERT_TRUE(WaitLog(SJ("受信処理/") + "+NOERROR;+NOP;-0;"));
     ASSERT_TRUE(F->FSendQueue.empty());
@@ -247,7 +250,7 @@ TEST_F(MainConnection, AnIdleConnectionClosesOnlyAfterMoreThan60SecondsWithNothi
     EXPECT_FALSE(F->ClientSocket1->Active());
     EXPECT_EQ(F->FConnState, csOffline);
     EXPECT_SAME_TEXT(LogLines(*F).back(), "*Disconnected*");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.PeerClosed(0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.PeerClosed(0); }, testwait::HangMs));
 
     // The next request opens a new connection and logs in again.
     F->SendCommand("NOP");
@@ -260,7 +263,7 @@ TEST_F(MainConnection, JustOver60SecondsClosesAtTheFirstTick)
     Server.AnswerLogins();
     Start();
     F->SendCommand("NOP");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, testwait::HangMs));
     F->Timer1->Fire();
     ASSERT_TRUE(WaitLog(SJ("受信処理/") + "+NOERROR;+NOP;-0;"));
     Clock.AdvanceMs(60001);
@@ -284,7 +287,7 @@ TEST_F(MainConnection, AnAttemptClosedAsIdleLeavesTheWindowOfflineSoTheNextReque
 
     // A request now opens a connection at once, without waiting for the deadline.
     F->SendCommand("NOP");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, testwait::HangMs));
     EXPECT_EQ(Server.Accepted(), 1);
 }
 
@@ -315,7 +318,7 @@ TEST_F(MainConnection, PartialSendsKeepTheTailAtTheHeadAndEveryMessageArrivesWho
             F->Timer1->Fire();
             return F->FSendQueue.empty() && Server.Requests().size() >= expected.size();
         },
-        10000));
+        testwait::HangMs));
     EXPECT_EQ(Server.RequestTexts(), expected);
     for (const std::string& l : LogStartingWith(*F, "#>"))
         tailSent = tailSent || (l.rfind("#>+SEARCHNODE", 0) != 0 && l.rfind("#>+LOGIN", 0) != 0);
@@ -343,7 +346,7 @@ TEST_F(MainConnection, APartlySentLoginStaysAheadOfTheQueueAndItsPasswordNeverRe
             F->Timer1->Fire();
             return Server.Requests().size() >= 2;
         },
-        10000));
+        testwait::HangMs));
     EXPECT_EQ(Server.RequestTexts(),
               (std::vector<std::string>{"+LOGIN\n+yamada\n+" + password + "\n-100\n", "-NOP\n"}));
     EXPECT_GE(LogStartingWith(*F, "#>").size(), 3u);   // the login went in more than one piece
@@ -398,7 +401,7 @@ TEST_F(MainConnection, AMessageCutByALostConnectionGoesAgainWholeOnTheNext)
                 onSecond += r.Connection == 1;
             return onSecond >= 3;
         },
-        10000));
+        testwait::HangMs));
     std::vector<std::string> second;
     for (const auto& r : Server.Requests())
         if (r.Connection == 1)
@@ -428,7 +431,7 @@ TEST_F(MainConnection, EmptyingTheQueueKeepsTheRestOfAMessageAlreadyStarted)
             F->Timer1->Fire();
             return Server.Requests().size() >= 3;
         },
-        10000));
+        testwait::HangMs));
     EXPECT_EQ(Server.RequestTexts(),
               (std::vector<std::string>{"+LOGIN\n+yamada\n+pw\n-100\n", "+SEARCHNODE\n+" + big + "\n-1\n", "-NOP\n"}));
 
@@ -483,7 +486,7 @@ TEST_F(MainConnection, AnswersComeThroughWhenTheServerSendsByteByByteOrWithCrLf)
     Server.SetPieces(1, 1ms);
     Start();
     F->SendCommand("NOP");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, testwait::HangMs));
     F->Timer1->Fire();
     ASSERT_TRUE(WaitLog(SJ("受信処理/") + "+NOERROR;+NOP;-0;"));
     EXPECT_EQ(Dispatched().size(), 2u);
@@ -493,7 +496,7 @@ TEST_F(MainConnection, AnswersComeThroughWhenTheServerSendsByteByByteOrWithCrLf)
     Server.SetPieces(0);
     Server.SetCrLf(true);
     Server.Send(LoginOk + NopOk);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Dispatched().size() == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dispatched().size() == 4; }, testwait::HangMs));
     EXPECT_EQ(Dispatched()[2], "+NOERROR\r;+LOGIN\r;-0\r;");
     EXPECT_EQ(Dispatched()[3], "+NOERROR\r;+NOP\r;-0\r;");
 }
@@ -503,12 +506,12 @@ TEST_F(MainConnection, GarbageAndAnAnswerCutOffByTheServerLeaveLaterAnswersIntac
     Server.AnswerLogins();
     Start();
     F->SendCommand("NOP");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, testwait::HangMs));
     std::string garbage;
     for (int i = 0; i < 3000; ++i)
         garbage += static_cast<char>((i * 7919) % 256 == '\n' ? 0 : (i * 7919) % 256);
     Server.Send(garbage + "\n-\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Dispatched().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dispatched().size() == 2; }, testwait::HangMs));
     EXPECT_TRUE(F->FLoggedIn);
 
     // Half an answer, then the server goes: nothing of it is dispatched, and the next connection's
@@ -518,7 +521,7 @@ TEST_F(MainConnection, GarbageAndAnAnswerCutOffByTheServerLeaveLaterAnswersIntac
     ASSERT_TRUE(WaitState(csOffline));
     EXPECT_EQ(Dispatched().size(), 2u);
     F->Timer1->Fire();   // the NOP still waits: connect again
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Dispatched().size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dispatched().size() == 3; }, testwait::HangMs));
     EXPECT_EQ(Dispatched()[2], "+NOERROR;+LOGIN;-0;");
 }
 
@@ -529,7 +532,7 @@ TEST_F(MainConnection, AnAnswerOverOneMebibyteIsCutAndTheNextOneStillBelongsToIt
     ASSERT_TRUE(WaitState(csConnected));
     const std::string huge = "+NOERROR\n+GETTACTICSNODE\n+" + std::string(3u << 20, 'a') + "\n-1\n";
     Server.Send(huge + NopOk);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Dispatched().size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dispatched().size() == 2; }, testwait::HangMs));
     EXPECT_EQ(Dispatched()[0], "+ERROR;+GETTACTICSNODE;-;");
     EXPECT_EQ(Dispatched()[1], "+NOERROR;+NOP;-0;");
     EXPECT_EQ(CountLog(*F, "*Error(answer of " + std::to_string(huge.size()) + " bytes cut off)*"), 1);
@@ -616,7 +619,7 @@ TEST_F(MainConnection, AGuestIsServedOnItsConnectionAndTheStatusSaysConnected)
     });
     Start();
     F->SendCommand("NOP");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Boxes.Requests.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Boxes.Requests.empty(); }, testwait::HangMs));
     EXPECT_EQ(F->FConnState, csConnected);
     EXPECT_TRUE(F->FLoggedIn);
     // The login is over: the guest is connected, not waiting for the check of the account.
@@ -636,14 +639,14 @@ TEST_F(MainConnection, ARefusalClosesTheConnectionAndTheWaitingRequestLogsInAgai
     });
     Start();
     F->SendCommand("NOP");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Boxes.Requests.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Boxes.Requests.empty(); }, testwait::HangMs));
     ASSERT_TRUE(WaitState(csOffline));
     EXPECT_EQ(F->FSendQueue, "-NOP\b");
     EXPECT_FALSE(F->FLoggedIn);
     F->Timer1->Fire();   // the waiting NOP connects again
-    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, testwait::HangMs));
     F->Timer1->Fire();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Requests().size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Server.Requests().size() == 3; }, testwait::HangMs));
     EXPECT_SAME_TEXT(Server.Requests()[2].Text, "-NOP\n");
     EXPECT_EQ(Server.Requests()[2].Connection, 1);
     EXPECT_EQ(Boxes.Requests.size(), 1u);
@@ -675,10 +678,10 @@ TEST_F(MainConnection, WhileABoxIsOpenLaterTextIsHandledInArrivalOrderAndNeverCr
         if (++inBox != 1)
             return;
         F->Timer1->Fire();   // the NOP waits: connect again while the box is up
-        EXPECT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return F->FLoggedIn; }, testwait::HangMs));
     };
     F->SendCommand("NOP");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inBox == 1 && F->FLoggedIn; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inBox == 1 && F->FLoggedIn; }, testwait::HangMs));
     QTest::qWait(50);
     EXPECT_EQ(Dispatched(), (std::vector<std::string>{"+ERROR;+LOGIN;-7;", "+NOERROR;+LOGIN;-0;"}));
 }

@@ -8,6 +8,7 @@
 #include "platform/gui/Memo.h"
 #include "support/ServerProcess.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -46,7 +47,7 @@ TEST(MainMarkupServer, AJosekiMirroredOverTheDiagonalNamesTheSideItsStonesStandO
             return !f->FEditMode && f->FSendQueue.empty() && f->FPendingNodes->Count() == 0 &&
                    f->GoBoard1->Cells().GetCell(11, 3).Stone == 2;
         },
-        10000);
+        testwait::HangMs);
     ASSERT_TRUE(settled) << ::testing::PrintToString(LogLines(*f));
     EXPECT_EQ(f->FTransform, 14);   // columns and rows mirrored, then exchanged
     EXPECT_SAME_TEXT(f->edTitle->EditText(), SJ("二間ビラキ"));

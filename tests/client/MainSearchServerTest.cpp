@@ -12,6 +12,7 @@
 #include "server/JosekiTree.h"
 #include "support/ServerProcess.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -104,7 +105,7 @@ protected:
                         return true;
                 return false;
             },
-            10000);
+            testwait::HangMs);
         return answered && Settle();
     }
     bool Settle()
@@ -115,7 +116,7 @@ protected:
                     F->Timer1->Fire();
                 return F->FSendQueue.empty() && F->FPendingNodes->Count() == 0 && F->btnSEARCHNODE->isEnabled();
             },
-            10000);
+            testwait::HangMs);
     }
     std::string Label(int x, int y) { return F->GoBoard1->Cells().GetCell(x, y).Label; }
     int Stone(int x, int y) { return F->GoBoard1->Cells().GetCell(x, y).Stone; }

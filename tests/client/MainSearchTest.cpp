@@ -12,6 +12,7 @@
 #include "platform/gui/Memo.h"
 #include "support/FakeServer.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -58,9 +59,9 @@ protected:
         F = StartWindow({"", "yamada", "pw", "", "QDocRD", "", ""});
     }
 
-    bool Wait(const std::function<bool()>& what, int ms = 5000) { return QTest::qWaitFor(what, ms); }
+    bool Wait(const std::function<bool()>& what, int ms = testwait::HangMs) { return QTest::qWaitFor(what, ms); }
     // Ticks the timer until nothing waits to be sent and nothing is pending.
-    bool Settle(int ms = 5000)
+    bool Settle(int ms = testwait::HangMs)
     {
         const bool settled = Wait(
             [&] {
@@ -218,8 +219,8 @@ TEST_F(MainSearch, AnswersThatArriveOneByteAtATimeGiveTheSameDisplay)
                 F->Timer1->Fire();
             return SearchAnswers(*F) == 1;
         },
-        20000));
-    ASSERT_TRUE(Settle(20000));
+        testwait::HangMs));
+    ASSERT_TRUE(Settle());
     EXPECT_SAME_TEXT(Label(3, 4), SJ("①"));
     EXPECT_SAME_TEXT(Label(16, 17), SJ("②"));
     EXPECT_SAME_TEXT(UiText(F->btnPass->text()), SJ("③手抜き"));
@@ -274,7 +275,14 @@ TEST_F(MainSearch, AGuestGetsOneBoxAndIsServedOnItsConnection)
 // answers that come then are stored but neither shown nor followed.
 TEST_F(MainSearch, AnswersArrivingInEditModeDoNotTouchTheBoard)
 {
-    Server.SetAnswerDelay(300ms);
+    // The server keeps its answers until the user is back in edit mode: answers held for a while would
+    // come first whenever a busy machine stopped the test for longer.
+    std::string loginReply, searchReply;
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        std::swap(loginReply, LoginReply);
+        std::swap(searchReply, SearchReply);
+    }
     Search();
     ASSERT_TRUE(Wait([&] {
         F->Timer1->Fire();
@@ -283,6 +291,7 @@ TEST_F(MainSearch, AnswersArrivingInEditModeDoNotTouchTheBoard)
     F->btnSEARCHNODE->setEnabled(true);
     F->btnSEARCHNODE->click();   // back to edit mode
     ASSERT_TRUE(F->FEditMode);
+    Server.Send(loginReply + searchReply);
     ASSERT_TRUE(Wait([&] { return Dispatched().size() == 2; }));
     EXPECT_TRUE(F->btnSEARCHNODE->isEnabled());
     EXPECT_EQ(F->FPendingNodes->Count(), 0);   // the found node was never asked for
@@ -290,7 +299,11 @@ TEST_F(MainSearch, AnswersArrivingInEditModeDoNotTouchTheBoard)
     EXPECT_SAME_TEXT(Label(3, 4), "");
 
     // Now in result mode with node 10 shown, its candidates' answers held back, then edit mode.
-    Server.SetAnswerDelay(0ms);
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        LoginReply = loginReply;
+        SearchReply = searchReply;
+    }
     Search();
     ASSERT_TRUE(Wait([&] { return F->FCurrentNode == 10 && F->FPendingNodes->Count() == 0; }));
     {

@@ -24,6 +24,7 @@
 #include "common/ArgEx.h"
 #include "common/LineProtocol.h"
 #include "support/FakeServer.h"
+#include "support/Waiting.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -85,9 +86,9 @@ protected:
         ResetBoardSkin();
     }
 
-    bool Wait(const std::function<bool()>& what, int ms = 5000) { return QTest::qWaitFor(what, ms); }
+    bool Wait(const std::function<bool()>& what, int ms = testwait::HangMs) { return QTest::qWaitFor(what, ms); }
     // Ticks the timer until nothing waits to be sent and no node answer is outstanding.
-    bool Settle(int ms = 5000)
+    bool Settle(int ms = testwait::HangMs)
     {
         return Wait(
             [&] {

@@ -2,6 +2,7 @@
 // host's: none of them is taken as an option of the window system's library, whatever it reads like.
 #include "support/ProgramProcess.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,7 +53,12 @@ TEST(KadorumProgram, ParametersThatReadLikeLibraryOptionsAreTheHostsOwn)
     ProgramProcess kadorum({program.Path, "host", "-platform", "secret", "", "PD", "W", "0,0,708,486"});
     ASSERT_TRUE(kadorum.Started());
 
-    // Still running after a second and a half: the window is up and waits for the user.
+    // The library came up on the platform the environment names, however long the start took on a busy
+    // machine; taken as an option, "-platform" would have ended the program before any platform loaded.
+    ASSERT_TRUE(kadorum.WaitForLibrary("libqoffscreen.so", testwait::HangMs))
+        << (kadorum.Pid() > 0 ? std::string("the platform was not loaded in time")
+                              : "the program ended with status " + std::to_string(kadorum.Status()));
+    // Still running after a second and a half more: the window is up and waits for the user.
     EXPECT_TRUE(kadorum.StillUpAfter(1500)) << "the program ended with status " << kadorum.Status();
 }
 

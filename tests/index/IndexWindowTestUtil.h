@@ -11,6 +11,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ModalForm.h"
+#include "support/Waiting.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -53,7 +54,7 @@ inline int EntryNumberOf(const TMoveList& moves)
 // of that run. A window that never comes fails the test; any window left running is cancelled, so a
 // failing test never hangs.
 template <class W>
-void OnNextModal(std::function<void(W*)> Action, int TimeoutMs = 5000)
+void OnNextModal(std::function<void(W*)> Action, int TimeoutMs = testwait::HangMs)
 {
     auto* timer = new QTimer;
     const auto start = std::chrono::steady_clock::now();

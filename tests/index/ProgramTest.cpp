@@ -4,6 +4,7 @@
 
 #include "support/ProgramProcess.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,11 @@ TEST(KadorumIndexProgram, StartsOnItsWorkingFileAndStaysUp)
     ProgramProcess running({path});
     ASSERT_TRUE(running.Started());
 
-    // Still running after a second and a half: the window is up and waits for the user.
+    // The window library came up, however long the start took on a busy machine; still running after a
+    // second and a half more: the window is up and waits for the user.
+    ASSERT_TRUE(running.WaitForLibrary("libqoffscreen.so", testwait::HangMs))
+        << (running.Pid() > 0 ? std::string("the platform was not loaded in time")
+                              : "the program ended with status " + std::to_string(running.Status()));
     EXPECT_TRUE(running.StillUpAfter(1500)) << "the program ended with status " << running.Status();
     running.Kill();
     std::string bytes;

@@ -7,6 +7,7 @@
 #include "platform/gui/Dialogs.h"
 #include "support/FakeServer.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QTest>
 #include <algorithm>
@@ -55,7 +56,7 @@ struct Recorded {
                 code = 0;
         };
     }
-    bool WaitFor(const std::string& event, int ms = 5000)
+    bool WaitFor(const std::string& event, int ms = testwait::HangMs)
     {
         return QTest::qWaitFor([&] { return Count(event) > 0; }, ms);
     }
@@ -81,10 +82,10 @@ TEST(ClientSocket, ConnectsSendsAndReceivesWithEventsOnlyFromTheEventLoop)
     EXPECT_TRUE(r.Socket.Connected());
 
     EXPECT_EQ(r.Socket.SendText("-NOP\n"), 5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Received() == "-NOP\n"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Received() == "-NOP\n"; }, testwait::HangMs));
 
     server.Send("+NOERROR\n+NOP\n-0\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r.Text == "+NOERROR\n+NOP\n-0\n"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.Text == "+NOERROR\n+NOP\n-0\n"; }, testwait::HangMs));
     EXPECT_SAME_TEXT(r.Socket.ReceiveText(), "");   // nothing more waiting
     EXPECT_EQ(r.Count("error"), 0);
 }
@@ -97,7 +98,7 @@ TEST(ClientSocket, AHostNameIsLookedUp)
     ASSERT_TRUE(r.WaitFor("connect")) << ::testing::PrintToString(r.Events);
     EXPECT_EQ(r.Count("error"), 0);
     // The server's thread takes the connection a moment after the client sees it made.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Accepted() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Accepted() > 0; }, testwait::HangMs));
     QTest::qWait(30);
     EXPECT_EQ(server.Accepted(), 1);
 }
@@ -138,7 +139,7 @@ TEST(ClientSocket, RefusedAndUnknownHostsGiveOneErrorEventAndLeaveTheSocketInact
     {
         Recorded r(6969, "no-such-host.invalid");
         r.Socket.Open();
-        ASSERT_TRUE(r.WaitFor("error", 20000));
+        ASSERT_TRUE(r.WaitFor("error"));
         EXPECT_EQ(r.Events, (std::vector<std::string>{"error"}));
         EXPECT_EQ(r.LastKind, eeLookup);
         EXPECT_LT(r.LastError, 0);
@@ -158,7 +159,7 @@ TEST(ClientSocket, AnErrorCodeLeftSetIsShownInTheDefaultErrorBox)
     Recorded r(FakeServer::UnusedPort());
     r.ClearErrors = false;
     r.Socket.Open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, testwait::HangMs));
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
     // Said in Japanese, with the code for looking it up.
     EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("ソケット エラー: 接続が拒否されました (") + std::to_string(ECONNREFUSED) + ")");
@@ -189,7 +190,7 @@ TEST(ClientSocket, CloseRaisesDisconnectDuringTheCallOnlyForALiveConnection)
     r.Socket.Close();
     EXPECT_EQ(r.Events, (std::vector<std::string>{"disconnect"}));
     EXPECT_FALSE(r.Socket.Active());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.PeerClosed(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.PeerClosed(); }, testwait::HangMs));
     QTest::qWait(30);
     EXPECT_EQ(r.Events.size(), 1u);
 }
@@ -203,11 +204,11 @@ TEST(ClientSocket, ReopeningDropsEverythingOfTheOldConnection)
     server.Send("old\n");
     r.Socket.Close();
     r.Socket.Open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r.Count("connect") == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.Count("connect") == 2; }, testwait::HangMs));
     QTest::qWait(50);
     EXPECT_SAME_TEXT(r.Text, "");
     server.Send("new\n", 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r.Text == "new\n"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.Text == "new\n"; }, testwait::HangMs));
 }
 
 TEST(ClientSocket, TheServersCloseComesAfterTheBytesSentBeforeIt)
@@ -269,7 +270,7 @@ TEST(ClientSocket, SendsBecomePartialAndThenWaitWhileThePeerDoesNotRead)
     EXPECT_TRUE(partial);
     EXPECT_TRUE(refused);
     server.SetReading(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Received().size() == sent.size(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Received().size() == sent.size(); }, testwait::HangMs));
     EXPECT_SAME_TEXT(server.Received(), sent);
 }
 
@@ -287,14 +288,14 @@ TEST(ClientSocket, TheReadEventComesAgainWhileAHandlerRunsAModalLoop)
         if (got == "first\n") {
             // A modal box: the event loop runs until the next arrival was handled.
             server.Send("second\n");
-            EXPECT_TRUE(QTest::qWaitFor([&] { return order.size() >= 2; }, 3000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return order.size() >= 2; }, testwait::HangMs));
         }
         --depth;
     };
     r.Socket.Open();
     ASSERT_TRUE(r.WaitFor("connect"));
     server.Send("first\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() >= 2 && depth == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() >= 2 && depth == 0; }, testwait::HangMs));
     EXPECT_EQ(order, (std::vector<std::string>{"first\n", "second\n"}));
     EXPECT_EQ(maxDepth, 2);
 }
@@ -334,7 +335,7 @@ TEST(ClientSocket, AReadTakesABoundedAmountFromAServerThatNeverPauses)
         total += n;
     };
     socket.Open();
-    const bool enough = QTest::qWaitFor([&] { return total >= (32u << 20); }, 10000);
+    const bool enough = QTest::qWaitFor([&] { return total >= (32u << 20); }, testwait::HangMs);
     stop = true;
     socket.Close();
     ::shutdown(listener, SHUT_RDWR);   // a sender still waiting to accept gives up

@@ -3,6 +3,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Dialogs.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 #include "support/WholeBoxText.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ template <class Box, class Answer>
 void AnswerModalBox(Answer answer)
 {
     auto* poll = new QTimer;
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(testwait::HangMs);
     QObject::connect(poll, &QTimer::timeout, [poll, deadline, answer] {
         QPointer<QWidget> modal = QApplication::activeModalWidget();
         if (modal == nullptr) {

@@ -1,6 +1,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Shell.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <QDeadlineTimer>
@@ -18,7 +19,7 @@ TEST(Shell, ProgramsGetTheirArgumentsUntouchedByAnyShell)
     ProcessShell shell;
     shell.StartProgram("/usr/bin/touch", {odd});
     const QString expected = Cp932ToQString(odd);
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(testwait::HangMs);
     while (!QFileInfo::exists(expected) && !deadline.hasExpired())
         QThread::msleep(10);
     EXPECT_TRUE(QFileInfo::exists(expected));

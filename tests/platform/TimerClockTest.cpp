@@ -4,11 +4,14 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Timer.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QDateTime>
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 
 TEST(Timer, TicksFromTheEventLoopWhileEnabled)
 {
@@ -20,7 +23,7 @@ TEST(Timer, TicksFromTheEventLoopWhileEnabled)
     };
     t.SetInterval(5);
     EXPECT_EQ(ticks, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, testwait::HangMs));
     t.SetEnabled(false);
     const int stopped = ticks;
     QTest::qWait(40);
@@ -61,15 +64,29 @@ TEST(Timer, AnErrorInTheHandlerGoesToTheErrorBox)
 
 TEST(Clock, CountsDaysFrom1899AndMovesForward)
 {
+    // The local time of day in days, read from Qt's clock.
+    const auto localDays = [] {
+        const QDateTime t = QDateTime::currentDateTime();
+        return 25569.0 + (t.toMSecsSinceEpoch() + t.offsetFromUtc() * 1000.0) / 86400000.0;
+    };
+    // Each reading is checked against readings taken around it, so no pause of the test between two
+    // readings (a busy machine may stop it for seconds) moves the bounds. The second's slack is for the
+    // system clock, which may be set or slewed while the clock runs on from its start.
+    const auto t0 = std::chrono::steady_clock::now();
+    const double before = localDays();
     const TDateTime a = Now();
-    const double expected =
-        25569.0 + (QDateTime::currentDateTime().toMSecsSinceEpoch() +
-                   QDateTime::currentDateTime().offsetFromUtc() * 1000.0) / 86400000.0;
-    EXPECT_NEAR(a, expected, 5 * OneSecond);
+    const double after = localDays();
+    EXPECT_GE(a, before - OneSecond) << (before - a) / OneSecond << " s behind the local time";
+    EXPECT_LE(a, after + OneSecond) << (a - after) / OneSecond << " s ahead of the local time";
     QTest::qWait(20);
     const TDateTime b = Now();
-    EXPECT_GT(b, a);
-    EXPECT_LT(b - a, 2 * OneSecond);
+    const auto t1 = std::chrono::steady_clock::now();
+    // Between the two readings lie the 20 ms waited and no more than passed around them.
+    const double around = std::chrono::duration<double>(t1 - t0).count() * OneSecond;
+    const std::string apart = std::to_string((b - a) / OneMillisecond) + " ms between the readings, " +
+                              std::to_string(around / OneMillisecond) + " ms around them";
+    EXPECT_GE(b - a, 19 * OneMillisecond) << apart;
+    EXPECT_LE(b - a, around + OneMillisecond) << apart;
 }
 
 TEST(Clock, ADrivenClockMovesOnlyByHandAndPutsTheOldOneBack)

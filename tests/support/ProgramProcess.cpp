@@ -3,6 +3,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -39,6 +41,36 @@ bool ProgramProcess::StillUpAfter(int milliseconds)
         }
     }
     return true;
+}
+
+bool ProgramProcess::WaitForLibrary(const std::string& name, int milliseconds)
+{
+    if (FPid <= 0)
+        return false;
+    const std::string maps = "/proc/" + std::to_string(FPid) + "/maps";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        // Read before the end is checked: a program that loaded it and ended since still counts as ended.
+        std::ifstream in(maps);
+        bool loaded = false;
+        for (std::string line; !loaded && std::getline(in, line);) {
+            // "address perms offset dev inode path": the library's code, not a mere reading of its file
+            // (the library looks into plugin files without loading them).
+            std::istringstream fields(line);
+            std::string address, perms;
+            fields >> address >> perms;
+            loaded = perms.size() == 4 && perms[2] == 'x' && line.find(name) != std::string::npos;
+        }
+        if (waitpid(FPid, &FStatus, WNOHANG) == FPid) {
+            FPid = -1;
+            return false;
+        }
+        if (loaded)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void ProgramProcess::Kill()

@@ -18,6 +18,10 @@ public:
     pid_t Pid() const { return FPid; }
     // True when the program is still running after the given time; otherwise Status() tells how it ended.
     bool StillUpAfter(int milliseconds);
+    // Waits until the program has loaded a shared library whose path holds name (its code mapped to
+    // run): true once it has; false when the program ended first (Status() tells how) or the time ran
+    // out. Start-up takes as long as the machine's load makes it take; this tells how far it came.
+    bool WaitForLibrary(const std::string& name, int milliseconds);
     int Status() const { return FStatus; }
     // Kills the program and waits for it; does nothing when it has ended.
     void Kill();

@@ -14,6 +14,7 @@
 #include "platform/gui/Edits.h"
 #include "support/ServerProcess.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +57,7 @@ TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
         tool.edPassword->SetEditText("batch-word");
         tool.edIndexFileName->SetEditText(app.Path("joseki.idx"));
         tool.edSaveFileName->SetEditText(app.Path("result.txt"));
-        ASSERT_TRUE(getnodetest::RunModal(tool, 20000));
+        ASSERT_TRUE(getnodetest::RunModal(tool, testwait::HangMs));
         tool.edDstIdx->SetEditText(app.Path("joseki.idx"));
         tool.edSearchResult->SetEditText(app.Path("result.txt"));
         tool.edMargeSaveFile->SetEditText(app.Path("merged.idx"));
@@ -84,7 +85,7 @@ TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
                 return answered && f->FSendQueue.empty() && f->FPendingNodes->Count() == 0 &&
                        f->btnSEARCHNODE->isEnabled();
             },
-            10000);
+            testwait::HangMs);
     };
     for (int i = 0; i < f->FIndex->TotalCount(); ++i) {
         SCOPED_TRACE(i);

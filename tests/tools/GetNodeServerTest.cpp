@@ -12,6 +12,7 @@
 #include "platform/gui/Edits.h"
 #include "support/ServerProcess.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,7 +39,7 @@ TEST(GetNodeOwnServer, TheSampleIndexGetsAStoredAnswerForEveryEntry)
         form.edPassword->SetEditText("batch-word");
         form.edIndexFileName->SetEditText(base + "/joseki.idx");
         form.edSaveFileName->SetEditText(base + "/result.txt");
-        ASSERT_TRUE(getnodetest::RunModal(form, 20000));
+        ASSERT_TRUE(getnodetest::RunModal(form, testwait::HangMs));
         ASSERT_EQ(boxes.Requests.size(), 1u);
         EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
 

@@ -18,6 +18,7 @@
 #include "support/FakeServer.h"
 #include "support/Unprivileged.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 #include "support/WholeBoxText.h"
 
 #include <QDir>
@@ -129,7 +130,7 @@ struct GetNode : ::testing::Test {
 
     // Runs the tool modally as the debug menu does, pressing "開始" from inside; true when the window
     // closed by itself before the time ran out.
-    bool RunModal(int timeoutMs = 10000) { return getnodetest::RunModal(*form, timeoutMs); }
+    bool RunModal(int timeoutMs = testwait::HangMs) { return getnodetest::RunModal(*form, timeoutMs); }
 
     std::string ExpectedWire() const
     {
@@ -261,7 +262,7 @@ TEST_F(GetNode, AnAnswerCutAtTheLimitIsNotStoredAsIfWhole)
             return overLong;
         return FoundAnswer(lines[1] == "+DD," ? 100 : lines[1] == "+," ? 102 : 103);
     });
-    ASSERT_TRUE(RunModal(20000));
+    ASSERT_TRUE(RunModal());
     EXPECT_EQ(server.RequestTexts().size(), 5u);   // the run went on to the end
     EXPECT_SAME_TEXT(ReadFile(resultFile),
               "0=" + StoredFound(100) + "\r\n2=" + StoredFound(102) + "\r\n3=" + StoredFound(103) + "\r\n");
@@ -308,7 +309,7 @@ TEST_F(GetNode, TheReportAfterARunSaysWhatKeptEachAnswerOut)
         (void)QTest::qWaitForWindowExposed(box.get());
         cutOff += boxtest::WhatTheBoxCutsOff(box.get(), Cp932ToQString(r.Text));
     };
-    ASSERT_TRUE(RunModal(20000));
+    ASSERT_TRUE(RunModal());
     EXPECT_EQ(server.RequestTexts().size(), 7u);   // the run went on to the end
     EXPECT_SAME_TEXT(ReadFile(moved), "0=" + StoredFound(100) + "\r\n");
     EXPECT_SAME_TEXT(BoxTexts(), (std::vector<std::string>{
@@ -363,10 +364,11 @@ TEST_F(GetNode, AQuestionDueEarlyWaitsTillAHundredMillisecondsAfterTheOneBefore)
             form->tmSend->Fire();
             return questionsOnTheWire() == 1;
         },
-        5000))
+        testwait::HangMs))
         << questionsOnTheWire() << " questions on the wire, not 1";
     const TDateTime firstSent = clock.Now();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; },
+                                testwait::HangMs))
         << "result file: " << Shown(ReadFile(resultFile));
 
     // Answered at once, and the next entry's tick comes early: its question is due only 100 ms after the
@@ -383,7 +385,7 @@ TEST_F(GetNode, AQuestionDueEarlyWaitsTillAHundredMillisecondsAfterTheOneBefore)
     }
     clock.Set(firstSent + 101 * OneMillisecond);
     form->tmSend->Fire();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return questionsOnTheWire() == 2; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questionsOnTheWire() == 2; }, testwait::HangMs))
         << questionsOnTheWire() << " questions on the wire, not 2";
     EXPECT_SAME_TEXT(server.RequestTexts().back(), SampleQuestions[1]);
 }
@@ -409,9 +411,10 @@ TEST_F(GetNode, AQuestionWaitingForItsSlotIsNotSentAfterARestart)
             form->tmSend->Fire();
             return questionsOn(0) == 1;
         },
-        5000))
+        testwait::HangMs))
         << questionsOn(0) << " questions on the wire, not 1";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(resultFile) == "0=" + StoredFound(100) + "\r\n"; },
+                                testwait::HangMs))
         << "result file: " << Shown(ReadFile(resultFile));
     // The second entry's question waits for its slot, 100 ms after the first one left; the connection
     // drops meanwhile.
@@ -420,7 +423,7 @@ TEST_F(GetNode, AQuestionWaitingForItsSlotIsNotSentAfterARestart)
     form->tmSend->Fire();
     ASSERT_EQ(Text(form->lbCount), "1");
     server.Drop(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form->lbConState) == SJ("未接続"); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form->lbConState) == SJ("未接続"); }, testwait::HangMs))
         << "the tool shows " << Shown(Text(form->lbConState));
     ASSERT_EQ(questionsOn(0), 1);
 
@@ -434,7 +437,7 @@ TEST_F(GetNode, AQuestionWaitingForItsSlotIsNotSentAfterARestart)
             form->tmSend->Fire();
             return !boxes.Requests.empty();
         },
-        10000))
+        testwait::HangMs))
         << questionsOn(1) << " of 4 questions on the second connection";
     EXPECT_SAME_TEXT(server.Received(1), ExpectedWire());
     EXPECT_SAME_TEXT(BoxTexts(), std::vector<std::string>{SJ("完了！！")});
@@ -538,9 +541,9 @@ TEST_F(GetNode, AServerThatDropsTheConnectionMidRunStopsTheRun)
     });
     form->show();
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestTexts().size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestTexts().size() == 3; }, testwait::HangMs));
     server.Drop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form->lbConState) == SJ("未接続"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form->lbConState) == SJ("未接続"); }, testwait::HangMs));
     EXPECT_FALSE(form->tmSend->Enabled());
     EXPECT_FALSE(form->tmCheckNodeIndex->Enabled());
     EXPECT_EQ(form->Index().TotalCount(), 0);
@@ -559,7 +562,7 @@ TEST_F(GetNode, AServerThatDropsTheConnectionMidRunStopsTheRun)
         return FoundAnswer(200 + (lines[1] == "+DD," ? 0 : lines[1] == "+DD,CF" ? 1 : lines[1] == "+," ? 2 : 3));
     });
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, testwait::HangMs));
     EXPECT_SAME_TEXT(boxes.Requests[0].Text, SJ("完了！！"));
     EXPECT_EQ(server.Accepted(), 2);
     std::string fresh;
@@ -574,7 +577,7 @@ TEST_F(GetNode, ARefusedLoginAsksNothing)
     server.SetResponder([](const FakeServer::TRequest&) { return FakeServer::Frame({"ERROR", "LOGIN", "-3"}); });
     form->show();
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestTexts().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestTexts().size() == 1; }, testwait::HangMs));
     QTest::qWait(400);
     EXPECT_EQ(server.RequestTexts().size(), 1u);
     EXPECT_SAME_TEXT(Text(form->lbConState), SJ("接続済"));
@@ -587,7 +590,7 @@ TEST_F(GetNode, AFailedConnectionShowsTheSocketError)
     form->edPort->setValue(FakeServer::UnusedPort());
     form->show();
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Requests.empty(); }, testwait::HangMs));
     EXPECT_EQ(boxes.Requests[0].Kind, TDialogKind::Error);
     EXPECT_FALSE(form->ClientSocket->Active());
 }
