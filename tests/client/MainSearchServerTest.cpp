@@ -256,7 +256,7 @@ TEST_F(MainSearchServer, AStoneANodeTookOffTheBoardIsBackInEditMode)
         ClickPoint(*F, c.X, c.Y);
         ASSERT_TRUE(Settle());
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Settle() && F->FCurrentNode == joined->Id; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settle() && F->FCurrentNode == joined->Id; }, testwait::HangMs))
         << ::testing::PrintToString(LogLines(*F));
     ASSERT_EQ(F->GoBoard1->LastMoveno(), 10);
     EXPECT_EQ(Stone(17, 6), 0);   // the walk shows the node as it is meant: the stone is off
