@@ -25,7 +25,7 @@ public:
     // the most it reads before it answers what it read, so that no more than that of a client's
     // requests, beside the message it has not finished sending, waits unanswered in the server.
     static constexpr std::size_t MaxTurnInput = 256 * 1024;
-    static constexpr std::size_t ReadPiece = 4096;
+    static constexpr std::size_t ReadPiece = 8192;
 
     TJosekiServer(const TJosekiTree& tree, const TAccounts* accounts, TServerConfig config, TLogFn log);
     ~TJosekiServer();
