@@ -62,6 +62,25 @@ int IterationsFor(double seconds)
 
 struct LoadTest : ::testing::Test {
     std::unique_ptr<TJosekiTree> tree = FixtureTree();
+
+    // Connects Count clients to Port and has each send Requests, then waits until the server's sockets
+    // hold all of them, so that the clients are all ready in the server's first round over them.
+    void ClientsThatAsked(int Port, int Count, const std::string& Requests,
+                          std::vector<std::unique_ptr<TTestClient>>& Clients)
+    {
+        for (int i = 0; i < Count; ++i) {
+            Clients.push_back(std::make_unique<TTestClient>(Port));
+            ASSERT_TRUE(Clients.back()->Connected()) << "client " << i;
+            Clients.back()->Send(Requests);
+        }
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return std::all_of(Clients.begin(), Clients.end(),
+                                   [](const auto& c) { return c->Unacknowledged() == 0; });
+            },
+            30000))
+            << "the requests did not all reach the server's sockets";
+    }
 };
 
 } // namespace
@@ -408,17 +427,7 @@ TEST_F(LoadTest, TheClientsReadyInARoundShareItsAnswersEqually)
         answers += answer;
     }
     std::vector<std::unique_ptr<TTestClient>> clients;
-    for (int i = 0; i < kClients; ++i) {
-        clients.push_back(std::make_unique<TTestClient>(server.Port()));
-        ASSERT_TRUE(clients.back()->Connected()) << "client " << i;
-        clients.back()->Send(requests);
-    }
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->Unacknowledged() == 0; });
-        },
-        30000))
-        << "the requests did not all reach the server's sockets";
+    ASSERT_NO_FATAL_FAILURE(ClientsThatAsked(server.Port(), kClients, requests, clients));
 
     std::thread loop([&] { server.Run(); });
     for (int i = 0; i < kClients; ++i)
@@ -459,18 +468,7 @@ TEST_F(LoadTest, ARoundReadsNoMoreOfTheRequestsThanItMayAnswer)
         }
         const int count = static_cast<int>(requests.size() / t.Request.size());
         std::vector<std::unique_ptr<TTestClient>> clients;
-        for (int i = 0; i < kClients; ++i) {
-            clients.push_back(std::make_unique<TTestClient>(server.Port()));
-            ASSERT_TRUE(clients.back()->Connected()) << "client " << i;
-            clients.back()->Send(requests);
-        }
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                return std::all_of(clients.begin(), clients.end(),
-                                   [](const auto& c) { return c->Unacknowledged() == 0; });
-            },
-            20000))
-            << "the requests did not all reach the server's sockets";
+        ASSERT_NO_FATAL_FAILURE(ClientsThatAsked(server.Port(), kClients, requests, clients));
 
         std::thread loop([&] { server.Run(); });
         for (int i = 0; i < kClients; ++i)
