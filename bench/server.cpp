@@ -21,6 +21,8 @@
 #include "server/Server.h"
 
 #include "bench/BenchTiming.h"
+#include "support/ServerFigures.h"
+#include "support/ServerProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,16 +41,11 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <random>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -439,47 +436,6 @@ void BM_Logins(benchmark::State& state)
 // reading process's own waits for the processor do not count. Three processes, so each waits for the
 // processor on its own, as the server and its clients would on a real machine.
 
-// The server's connection-holding figures: its resident memory (VmRSS, or the peak so far VmHWM) and
-// what the system holds in the server's own ends of its connections.
-std::size_t ResidentBytes(pid_t pid, const char* field)
-{
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
-    FILE* f = std::fopen(path, "r");
-    if (!f)
-        return 0;
-    char line[256];
-    std::size_t kib = 0;
-    const std::size_t len = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, len) == 0)
-            kib = std::strtoull(line + len, nullptr, 10);
-    std::fclose(f);
-    return kib * 1024;
-}
-
-// Bytes received that the server has not read plus answer bytes the client has not acknowledged, over
-// the server's ends of its connections (rx_queue and tx_queue of /proc/net/tcp whose local port is the
-// server's).
-std::size_t ServerSocketBytes(int port)
-{
-    FILE* f = std::fopen("/proc/net/tcp", "r");
-    if (!f)
-        return 0;
-    char line[512];
-    std::size_t total = 0;
-    std::fgets(line, sizeof line, f);   // the heading
-    while (std::fgets(line, sizeof line, f)) {
-        unsigned localPort = 0, state = 0;
-        unsigned long tx = 0, rx = 0;
-        if (std::sscanf(line, " %*u: %*x:%x %*x:%*x %x %lx:%lx", &localPort, &state, &tx, &rx) == 4 &&
-            static_cast<int>(localPort) == port && state != 0x0A && state != 0x06)   // listening, time-wait
-            total += tx + rx;
-    }
-    std::fclose(f);
-    return total;
-}
-
 double LoadAverage()
 {
     double load = 0;
@@ -491,55 +447,13 @@ double LoadAverage()
     return load;
 }
 
-// The soft limit of open files raised to the hard one, in this process and so in those it starts: a
-// flood of 2,000 clients needs as many descriptors in the clients' process and in the server's.
-rlim_t RaiseFileLimit()
+// Our server program, the build's own or the one BENCH_SERVER_PROGRAM names (a copy of an older build,
+// to compare). Every client of the flood logs in as a guest, an account it does not know.
+std::string ServerProgram()
 {
-    rlimit r{};
-    if (::getrlimit(RLIMIT_NOFILE, &r) != 0)
-        return 0;
-    r.rlim_cur = r.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &r);
-    ::getrlimit(RLIMIT_NOFILE, &r);
-    return r.rlim_cur;
+    const char* other = std::getenv("BENCH_SERVER_PROGRAM");
+    return other && *other ? other : std::string();
 }
-
-// Our server program on a free port of 127.0.0.1, every login a guest, its log thrown away. The one the
-// build made, or the one BENCH_SERVER_PROGRAM names (a copy of an older build, to compare).
-struct TServerProgram {
-    pid_t Pid = -1;
-    int Port = 0;
-    TServerProgram()
-    {
-        const char* other = std::getenv("BENCH_SERVER_PROGRAM");
-        const std::string program = other && *other ? other : std::string(KOV_BIN_DIR) + "/joseki-server";
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {program.c_str(), "--bind", "127.0.0.1", "--port", "0", nullptr};
-        if (posix_spawn(&Pid, program.c_str(), &fa, nullptr, const_cast<char**>(argv), environ) != 0)
-            Pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(out[1]);
-        std::string line;
-        char ch;
-        while (Pid > 0 && ::read(out[0], &ch, 1) == 1 && ch != '\n')
-            line += ch;
-        ::close(out[0]);
-        Port = std::atoi(line.c_str());
-    }
-    ~TServerProgram()
-    {
-        if (Pid > 0) {
-            ::kill(Pid, SIGTERM);
-            ::waitpid(Pid, nullptr, 0);
-        }
-    }
-};
 
 // One byte from fd, waiting at most timeoutMs (-1: for ever); -1 when none came or the writer went.
 int ReadByte(int fd, int timeoutMs)
@@ -737,19 +651,20 @@ std::int64_t ControlStamp(msghdr& m)
 void BM_Flood(benchmark::State& state)
 {
     const int clients = static_cast<int>(state.range(0));
-    const rlim_t files = RaiseFileLimit();
-    if (files < static_cast<rlim_t>(clients) + 64) {
-        state.SkipWithError(("open files are limited to " + std::to_string(files)).c_str());
+    // The server's process and the flood's each hold a descriptor a client.
+    const TFileLimit files(static_cast<rlim_t>(clients) + 64);
+    if (!files.Ok()) {
+        state.SkipWithError(("open files are limited to " + std::to_string(files.Old())).c_str());
         return;
     }
     for (auto _ : state) {
-        TServerProgram server;
-        if (server.Port <= 0) {
-            state.SkipWithError("our server did not start");
+        const ServerProcess server("bench", "bench-password", ServerProgram());
+        if (server.Port() <= 0) {
+            state.SkipWithError(("our server did not start: " + server.Error()).c_str());
             return;
         }
-        const std::size_t before = ResidentBytes(server.Pid, "VmRSS:");
-        const std::size_t idleSockets = ServerSocketBytes(server.Port);
+        const std::size_t before = ResidentBytes(server.Pid(), "VmRSS:");
+        const std::size_t idleSockets = ServerQueues(server.Port()).Total();
         // Each process keeps only its own ends of the pipes, so that each learns when the other goes.
         int readerReport[2], readerStop[2], readerResults[2], floodReport[2], floodStop[2];
         if (::pipe(readerReport) || ::pipe(readerStop) || ::pipe(readerResults)) {
@@ -763,7 +678,7 @@ void BM_Flood(benchmark::State& state)
         if (reader == 0) {
             for (int fd : {readerReport[0], readerStop[1], readerResults[0]})
                 ::close(fd);
-            Reader(server.Port, readerReport[1], readerStop[0], readerResults[1]);
+            Reader(server.Port(), readerReport[1], readerStop[0], readerResults[1]);
         }
         for (int fd : {readerReport[1], readerStop[0], readerResults[1]})
             ::close(fd);
@@ -776,7 +691,7 @@ void BM_Flood(benchmark::State& state)
         if (flood == 0) {
             for (int fd : {floodReport[0], floodStop[1], readerReport[0], readerStop[1], readerResults[0]})
                 ::close(fd);
-            Flood(server.Port, clients, floodReport[1], floodStop[0]);
+            Flood(server.Port(), clients, floodReport[1], floodStop[0]);
         }
         ::close(floodReport[1]);
         ::close(floodStop[0]);
@@ -788,7 +703,7 @@ void BM_Flood(benchmark::State& state)
         bool stalled = false;
         auto until = Clock::now() + std::chrono::seconds(60);
         while (flood > 0 && Clock::now() < until) {
-            sockets = std::max(sockets, ServerSocketBytes(server.Port));
+            sockets = std::max(sockets, ServerQueues(server.Port()).Total());
             const int b = ReadByte(floodReport[0], 50);
             if (b == 's' && !stalled) {
                 stalled = true;
@@ -797,7 +712,7 @@ void BM_Flood(benchmark::State& state)
             if (b < 0 && ::waitpid(flood, nullptr, WNOHANG) == flood)
                 break;   // the flood failed
         }
-        const std::size_t peak = ResidentBytes(server.Pid, "VmHWM:");
+        const std::size_t peak = ResidentBytes(server.Pid(), "VmHWM:");
         const double load = LoadAverage();
         ::close(readerStop[1]);
         ::close(floodStop[1]);

@@ -3,8 +3,10 @@
 // clients that never read.
 #include "ServerFixture.h"
 
+#include "support/ServerFigures.h"
 #include "support/ServerProcess.h"
 #include "support/TextCompare.h"
+#include "support/Waiting.h"
 
 #include <sys/resource.h>
 
@@ -78,7 +80,7 @@ struct LoadTest : ::testing::Test {
                 return std::all_of(Clients.begin(), Clients.end(),
                                    [](const auto& c) { return c->Unacknowledged() == 0; });
             },
-            30000))
+            testwait::HangMs))
             << "the requests did not all reach the server's sockets";
     }
 };
@@ -114,7 +116,7 @@ TEST_F(LoadTest, TwoHundredLoginsAtOnceAreCheckedOnEveryWorker)
         c->Send(Login("taro", "secret"));
     int ok = 0;
     for (auto& c : clients)
-        ok += c->ReadAnswers(1, 30000) == kLoginOk;
+        ok += c->ReadAnswers(1, testwait::HangMs) == kLoginOk;
     done.store(true);
     watch.join();
     EXPECT_EQ(ok, kClients);
@@ -134,12 +136,12 @@ TEST_F(LoadTest, ChecksOfClientsThatHangUpAreDropped)
         TTestClient gone(server.Port());
         gone.Send(Login("taro", "secret"));
     }
-    EXPECT_TRUE(WaitFor([&] { return LogHas(server, "closed by the client before its login was checked", 20); }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return LogHas(server, "closed by the client before its login was checked", 20); }, testwait::HangMs));
     EXPECT_EQ(server.Server().QueuedChecks(), 0);
     EXPECT_LE(server.Server().RunningChecks(), 1);
     TTestClient honest(server.Port());
     honest.Send(Login("taro", "secret"));
-    EXPECT_EQ(honest.ReadAnswers(1, 30000), kLoginOk);
+    EXPECT_EQ(honest.ReadAnswers(1, testwait::HangMs), kLoginOk);
 }
 
 TEST_F(LoadTest, LoginsBeyondTheQueueCapAreAnsweredBusy)
@@ -152,27 +154,27 @@ TEST_F(LoadTest, LoginsBeyondTheQueueCapAreAnsweredBusy)
     TRunningServer server(*tree, &accounts, config);
     TTestClient running(server.Port());
     running.Send(Login("taro", "secret"));
-    ASSERT_TRUE(WaitFor([&] { return server.Server().RunningChecks() == 1; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return server.Server().RunningChecks() == 1; }, testwait::HangMs));
     TTestClient first(server.Port()), second(server.Port());
     first.Send(Login("taro", "secret"));
     second.Send(Login("taro", "wrong"));
-    ASSERT_TRUE(WaitFor([&] { return server.Server().QueuedChecks() == 2; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return server.Server().QueuedChecks() == 2; }, testwait::HangMs));
 
     // The queue is full: refused at once with the busy code, and the connection goes on.
     TTestClient third(server.Port());
     third.Send(Login("taro", "secret") + FrameCommand("NOP"));
-    TArgv items = AnswerItems(third.ReadAnswers(1, 30000));
+    TArgv items = AnswerItems(third.ReadAnswers(1, testwait::HangMs));
     EXPECT_EQ(items.GetArg(1), "+ERROR");
     EXPECT_EQ(items.GetArg(2), "+LOGIN");
     EXPECT_EQ(items.GetArg(3), "-7");
     EXPECT_EQ(third.ReadAnswers(1), "+NOERROR\n+NOP\n-0\n");
 
-    EXPECT_EQ(running.ReadAnswers(1, 30000), kLoginOk);
-    EXPECT_EQ(first.ReadAnswers(1, 30000), kLoginOk);
-    EXPECT_EQ(second.ReadAnswers(1, 30000), "+ERROR\n+LOGIN\n-1\n");
+    EXPECT_EQ(running.ReadAnswers(1, testwait::HangMs), kLoginOk);
+    EXPECT_EQ(first.ReadAnswers(1, testwait::HangMs), kLoginOk);
+    EXPECT_EQ(second.ReadAnswers(1, testwait::HangMs), "+ERROR\n+LOGIN\n-1\n");
     // Once the queue has room, logins are checked again.
     third.Send(Login("taro", "secret"));
-    EXPECT_EQ(third.ReadAnswers(1, 30000), kLoginOk);
+    EXPECT_EQ(third.ReadAnswers(1, testwait::HangMs), kLoginOk);
 }
 
 TEST_F(LoadTest, SilentConnectionsAreClosedAfterTheIdleLimit)
@@ -187,12 +189,12 @@ TEST_F(LoadTest, SilentConnectionsAreClosedAfterTheIdleLimit)
     // A client that keeps talking stays, well past the limit.
     for (int i = 0; i < 20; ++i) {
         talking.Send(FrameCommand("NOP"));
-        ASSERT_EQ(talking.ReadAnswers(1, 30000), "+NOERROR\n+NOP\n-0\n") << i;
+        ASSERT_EQ(talking.ReadAnswers(1, testwait::HangMs), "+NOERROR\n+NOP\n-0\n") << i;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_TRUE(silent.WaitClosed(30000));
+    EXPECT_TRUE(silent.WaitClosed(testwait::HangMs));
     // Then it falls silent too.
-    EXPECT_TRUE(talking.WaitClosed(30000));
+    EXPECT_TRUE(talking.WaitClosed(testwait::HangMs));
     EXPECT_TRUE(LogHas(server, "silent for 1000 ms", 2));
 }
 
@@ -214,14 +216,14 @@ TEST_F(LoadTest, AcceptingResumesAfterDescriptorsRanOut)
     filler.pop_back();
     auto client = std::make_unique<TTestClient>(server.Port());
     const bool connected = client->Connected();
-    const bool refused = WaitFor([&] { return LogHas(server, "accept: "); }, 30000);
+    const bool refused = WaitFor([&] { return LogHas(server, "accept: "); }, testwait::HangMs);
     for (int fd : filler)
         ::close(fd);
     ::setrlimit(RLIMIT_NOFILE, &old);
     ASSERT_TRUE(connected);
     EXPECT_TRUE(refused);
     client->Send(FrameCommand("NOP"));
-    EXPECT_EQ(client->ReadAnswers(1, 30000), "+NOERROR\n+NOP\n-0\n");
+    EXPECT_EQ(client->ReadAnswers(1, testwait::HangMs), "+NOERROR\n+NOP\n-0\n");
     EXPECT_TRUE(LogHas(server, "accepting again"));
 }
 
@@ -268,75 +270,6 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
-
-// Resident memory of a process (VmRSS of /proc/<pid>/status), or its peak so far (VmHWM); 0 unknown.
-std::size_t ResidentBytes(pid_t pid, const char* field = "VmRSS:")
-{
-    const std::string status = ReadWholeFile("/proc/" + std::to_string(pid) + "/status");
-    const std::size_t at = status.find(field);
-    if (at == std::string::npos)
-        return 0;
-    return std::strtoull(status.c_str() + at + std::strlen(field), nullptr, 10) * 1024;
-}
-
-// What the system holds in the server's own ends of its connections on a port of 127.0.0.1: bytes
-// received that the server has not read, and answer bytes it handed over that the client has not yet
-// acknowledged (rx_queue and tx_queue of /proc/net/tcp for the sockets whose local port is the
-// server's). The clients' ends do not count.
-struct TSocketQueues {
-    std::size_t Received = 0, Unsent = 0;
-    int Sockets = 0;
-    std::size_t Total() const { return Received + Unsent; }
-};
-
-TSocketQueues ServerQueues(int port)
-{
-    TSocketQueues q;
-    const std::string table = ReadWholeFile("/proc/net/tcp");
-    std::size_t at = table.find('\n');   // past the heading
-    while (at != std::string::npos && at + 1 < table.size()) {
-        const char* line = table.c_str() + at + 1;
-        unsigned localPort = 0, state = 0;
-        unsigned long tx = 0, rx = 0;
-        if (std::sscanf(line, " %*u: %*x:%x %*x:%*x %x %lx:%lx", &localPort, &state, &tx, &rx) == 4 &&
-            static_cast<int>(localPort) == port && state != 0x0A && state != 0x06) {   // listening, time-wait
-            q.Unsent += tx;
-            q.Received += rx;
-            ++q.Sockets;
-        }
-        at = table.find('\n', at + 1);
-    }
-    return q;
-}
-
-// Raises the limit of open files for the test and the server it starts (which inherits it) to at
-// least n, and puts the old limit back when it goes; Ok() is false when the system refused.
-class TFileLimit {
-public:
-    explicit TFileLimit(rlim_t n)
-    {
-        FSaved = ::getrlimit(RLIMIT_NOFILE, &FOld) == 0;
-        rlimit want = FOld;
-        if (want.rlim_cur != RLIM_INFINITY && want.rlim_cur < n)
-            want.rlim_cur = n;
-        if (want.rlim_max != RLIM_INFINITY && want.rlim_max < want.rlim_cur)
-            want.rlim_max = want.rlim_cur;   // only a privileged user may raise the hard limit
-        FOk = FSaved && ::setrlimit(RLIMIT_NOFILE, &want) == 0;
-    }
-    ~TFileLimit()
-    {
-        if (FSaved)
-            ::setrlimit(RLIMIT_NOFILE, &FOld);
-    }
-    TFileLimit(const TFileLimit&) = delete;
-    TFileLimit& operator=(const TFileLimit&) = delete;
-    bool Ok() const { return FOk; }
-    rlim_t Old() const { return FOld.rlim_cur; }
-
-private:
-    rlimit FOld{};
-    bool FSaved = false, FOk = false;
-};
 
 double Median(std::vector<double> v)
 {
@@ -400,7 +333,7 @@ TEST_F(LoadTest, AClientThatNeverReadsHasNoMoreThanTheBoundWaitingForItAndLeaves
                     closed = line;
             return !closed.empty();
         },
-        30000));
+        testwait::HangMs));
     const std::size_t from = closed.find(": ") + 2;
     const std::size_t requests = std::stoul(closed.substr(from)), answered = requests * answer.size();
     EXPECT_LT(requests * nop.size(), sent) << "request bytes answered of those sent (" << closed << ")";
@@ -472,7 +405,7 @@ TEST_F(LoadTest, ARoundReadsNoMoreOfTheRequestsThanItMayAnswer)
 
         std::thread loop([&] { server.Run(); });
         for (int i = 0; i < kClients; ++i)
-            EXPECT_SAME_TEXT(clients[i]->ReadAnswers(count, 60000), answers) << "client " << i;
+            EXPECT_SAME_TEXT(clients[i]->ReadAnswers(count), answers) << "client " << i;
         server.Stop();
         loop.join();
         EXPECT_LE(server.LargestRoundInput(), config.RoundOutput)

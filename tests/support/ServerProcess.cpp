@@ -19,7 +19,8 @@ const std::string kProgram = std::string(KOV_BIN_DIR) + "/joseki-server";
 
 // Starts the program with an argument list (no shell): standard input from the pipe given back in
 // in, standard output to the pipe given back in out, standard error to errFile.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& errFile, int& in, int& out)
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& errFile, int& in,
+            int& out)
 {
     int inPipe[2], outPipe[2];
     if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0)
@@ -29,12 +30,12 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& errFile, in
     posix_spawn_file_actions_adddup2(&fa, inPipe[0], 0);
     posix_spawn_file_actions_adddup2(&fa, outPipe[1], 1);
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, kProgram.c_str(), &fa, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     ::close(inPipe[0]);
@@ -54,8 +55,9 @@ int WaitFor(pid_t pid)
 
 } // namespace
 
-ServerProcess::ServerProcess(const std::string& account, const std::string& password)
+ServerProcess::ServerProcess(const std::string& account, const std::string& password, const std::string& program)
 {
+    const std::string& run = program.empty() ? kProgram : program;
     char dirTemplate[] = "/tmp/kov-server-XXXXXX";
     if (!::mkdtemp(dirTemplate))
         return;
@@ -63,7 +65,7 @@ ServerProcess::ServerProcess(const std::string& account, const std::string& pass
     const std::string accounts = FDir + "/accounts", err = FDir + "/stderr";
 
     int in = -1, out = -1;
-    pid_t add = Spawn({"--accounts", accounts, "--add-account", account, "--iterations", "1000"}, err, in, out);
+    pid_t add = Spawn(run, {"--accounts", accounts, "--add-account", account, "--iterations", "1000"}, err, in, out);
     if (add < 0)
         return;
     const std::string line = password + "\n";
@@ -73,7 +75,7 @@ ServerProcess::ServerProcess(const std::string& account, const std::string& pass
     if (WaitFor(add) != 0 || !written)
         return;
 
-    FPid = Spawn({"--accounts", accounts, "--bind", "127.0.0.1", "--port", "0"}, err, in, out);
+    FPid = Spawn(run, {"--accounts", accounts, "--bind", "127.0.0.1", "--port", "0"}, err, in, out);
     ::close(in);
     if (FPid < 0)
         return;

@@ -1,14 +1,15 @@
 #pragma once
-// Our own joseki server program (build/bin/joseki-server) run for a test: an account made with
-// --add-account in a folder of its own, then the server started on a port it picks (--port 0) on
-// 127.0.0.1, stopped with SIGTERM when the object goes.
+// Our own joseki server program (build/bin/joseki-server, or another build of it) run for a test or a
+// benchmark: an account made with --add-account in a folder of its own, then the server started on a
+// port it picks (--port 0) on 127.0.0.1, stopped with SIGTERM when the object goes.
 #include <string>
 #include <sys/types.h>
 
 class ServerProcess {
 public:
-    // Starts the server with one account; Port() is 0 when it did not start (Error() says why).
-    ServerProcess(const std::string& account, const std::string& password);
+    // Starts the server with one account; Port() is 0 when it did not start (Error() says why). Program
+    // is the server program to run, the build's own when empty.
+    ServerProcess(const std::string& account, const std::string& password, const std::string& program = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
