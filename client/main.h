@@ -231,8 +231,9 @@ public:
     void PopupMenu1Popup(QObject* Sender);
     // "黒石を置く" (tag 1), "白石を置く" (tag 2), "石を削除する" (tag 0).
     void mnPutBWClick(QObject* Sender);
-    // Board point (X, Y) of the position the moves make up to the one shown, whatever the display shows.
-    TBoardCell PositionCell(int X, int Y) const;
+    // The position the moves make up to the one shown, whatever the display shows: in result mode a
+    // node's erased points clear stones on the display only.
+    TMngMove Position() const;
     void CutMovesAfterCurrent();
     void GoBoard1Scroll(QObject* Sender);
     // Asks for every candidate of the node, plays a lone one, and makes the node the current one.

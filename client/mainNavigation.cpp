@@ -119,7 +119,8 @@ void TForm1::PopupMenu1Popup(QObject*)
         mnDeleteStone->setEnabled(false);
         return;
     }
-    const int stone = PositionCell(FPopupX, FPopupY).Stone;
+    // The stone items change the moves, so they go by the point as the moves make it.
+    const int stone = Position().GetCell(FPopupX, FPopupY).Stone;
     mnPutBlack->setEnabled(stone != 1);
     mnPutWhite->setEnabled(stone != 2);
     mnDeleteStone->setEnabled(stone != 0);
@@ -132,7 +133,7 @@ void TForm1::mnPutBWClick(QObject* Sender)
         return;
     const int tag = item->data().toInt();
     CutMovesAfterCurrent();
-    const TBoardCell cell = PositionCell(FPopupX, FPopupY);
+    const TBoardCell cell = Position().GetCell(FPopupX, FPopupY);
     const int x = tag == 0 ? 0 : FPopupX;
     const int y = tag == 0 ? 0 : FPopupY;
     // A stone keeps its number: its colour changes in place, or the number is deleted.
@@ -142,14 +143,12 @@ void TForm1::mnPutBWClick(QObject* Sender)
     GoBoard1->Redraw();
 }
 
-TBoardCell TForm1::PositionCell(int X, int Y) const
+TMngMove TForm1::Position() const
 {
-    // The stone items work in both modes, and in result mode a node's erased points clear stones on the
-    // display only: the items change the moves, so they go by the point as the moves make it.
     TMngMove position;
     position.CopyFrom(GoBoard1->Cells());
     position.Replay(GoBoard1->FMoves, GoBoard1->FMoveno);
-    return position.GetCell(X, Y);
+    return position;
 }
 
 void TForm1::CutMovesAfterCurrent()

@@ -234,12 +234,9 @@ void TForm1::btnSEARCHNODEClick(QObject*)
     ParseNode(-1, none);
     ShowCandidates(none);
 
-    // The position the moves make up to the one shown: a node's erased points clear stones on the
-    // display only (in result mode), and the joseki tree knows the position with them.
-    TMngMove position;
-    position.CopyFrom(GoBoard1->Cells());
-    position.Replay(GoBoard1->FMoves, GoBoard1->FMoveno);
-    const std::string board = BoardStateString(position);
+    // The position the moves make up to the one shown, which the joseki tree knows, whatever points a
+    // node erased from the display.
+    const std::string board = BoardStateString(Position());
     if (board == ",")
         cbNextTurn->setCurrentIndex(0);
     const std::string side = std::to_string(cbNextTurn->currentIndex());

@@ -117,9 +117,7 @@ void CheckState(const TForm1& form)
     // In edit mode the board shows the position being set up: the stones the moves make up to the one
     // shown, which a search sends and a click edits, whatever points a node erased in the walk before.
     if (form.FEditMode) {
-        TMngMove position;
-        position.CopyFrom(form.GoBoard1->Cells());
-        position.Replay(form.GoBoard1->FMoves, form.GoBoard1->FMoveno);
+        const TMngMove position = form.Position();
         for (int x = 1; x <= 19; ++x)
             for (int y = 1; y <= 19; ++y)
                 FUZZ_CHECK(form.GoBoard1->Cells().CellAt(x, y).Stone == position.CellAt(x, y).Stone);
