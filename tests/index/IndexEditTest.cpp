@@ -141,6 +141,15 @@ struct IndexEdit : ::testing::Test {
             said += "\n  [" + std::to_string(i) + "] " + testtext::Readable(lines[i]);
         return ::testing::AssertionFailure() << said;
     }
+    // The working file of one entry, read-only, and nothing said yet; its state as written, for the check
+    // that nothing replaced it.
+    TFileState ReadOnlyWorkingFile()
+    {
+        WriteFile(work, OneEntry);
+        EXPECT_EQ(::chmod(work.c_str(), 0444), 0) << "the working file could not be made read-only";
+        boxes.Requests.clear();
+        return FileStateOf(work);
+    }
     // The window as the program's main window, shown (which loads the working file).
     void Start()
     {
@@ -555,10 +564,7 @@ TEST_F(IndexEdit, EveryKindOfChangeAloneIsAskedAboutWhenTheClosingSaveFails)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(work, OneEntry);
-        ASSERT_EQ(::chmod(work.c_str(), 0444), 0);
-        const TFileState before = FileStateOf(work);
-        boxes.Requests.clear();
+        const TFileState before = ReadOnlyWorkingFile();
         const std::string said = AsUnprivileged([&] {
             Start();
             c.change();
@@ -661,9 +667,7 @@ TEST_F(IndexEdit, ASaveAsTheWindowClosesWithNothingToLoseClosesIt)
     EXPECT_SAME_TEXT(Said(), "");
 
     // A read-only file and an index never changed.
-    WriteFile(work, OneEntry);
-    ASSERT_EQ(::chmod(work.c_str(), 0444), 0);
-    TFileState before = FileStateOf(work);
+    TFileState before = ReadOnlyWorkingFile();
     std::string said = AsUnprivileged([&] {
         Start();
         form->close();
@@ -717,10 +721,7 @@ TEST_F(IndexEdit, AnotherFileOpenedIsAChangeAMissingOneIsNot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(work, OneEntry);
-        ASSERT_EQ(::chmod(work.c_str(), 0444), 0);
-        const TFileState before = FileStateOf(work);
-        boxes.Requests.clear();
+        const TFileState before = ReadOnlyWorkingFile();
         const std::string said = AsUnprivileged([&] {
             Start();
             boxes.Answer(mrOk, c.chosen);
@@ -788,9 +789,7 @@ TEST_F(IndexEdit, AWorkingFileTheUserMayNotReplaceIsToldOfAtTheLoad)
     }
 
     if (::geteuid() == 0) {
-        WriteFile(work, OneEntry);
-        ASSERT_EQ(::chmod(work.c_str(), 0444), 0);
-        boxes.Requests.clear();
+        ReadOnlyWorkingFile();
         Start();
         OnNextModal<TFormNewName>([&](TFormNewName* d) { Click(d->BitBtn1); });
         Click(form->btnAdd);
