@@ -48,7 +48,7 @@ TEST(MainMarkupServer, AJosekiMirroredOverTheDiagonalNamesTheSideItsStonesStandO
                    f->GoBoard1->Cells().GetCell(11, 3).Stone == 2;
         },
         testwait::HangMs);
-    ASSERT_TRUE(settled) << ::testing::PrintToString(LogLines(*f));
+    ASSERT_TRUE(settled) << "the communication log: " << ShownLines(LogLines(*f));
     EXPECT_EQ(f->FTransform, 14);   // columns and rows mirrored, then exchanged
     EXPECT_SAME_TEXT(f->edTitle->EditText(), SJ("二間ビラキ"));
     // The server's comment says the right side, where its white stone extends; here it is the upper side.
@@ -111,17 +111,18 @@ TEST(MainMarkupServer, OnABoardTheHostTurnedTheCommentNamesTheSideWhereTheStones
                     return !f->FEditMode && f->FSendQueue.empty() && f->FPendingNodes->Count() == 0 &&
                            f->btnSEARCHNODE->isEnabled() && also();
                 },
-                10000);
+                testwait::HangMs);
         };
         QTest::mouseClick(f->btnSEARCHNODE, Qt::LeftButton);
-        ASSERT_TRUE(settle([&] { return f->FCurrentNode > 0; })) << ::testing::PrintToString(LogLines(*f));
+        ASSERT_TRUE(settle([&] { return f->FCurrentNode > 0; }))
+            << "the communication log: " << ShownLines(LogLines(*f));
         ASSERT_EQ(f->FTransform, 0);
         // White's small-knight approach, then black's small-knight answer; white's extension plays itself.
         ClickPoint(*f, 17, 6);
         ASSERT_TRUE(settle([&] { return f->GoBoard1->Cells().GetCell(17, 6).Stone == 2; }));
         ClickPoint(*f, 14, 3);
         ASSERT_TRUE(settle([&] { return f->GoBoard1->Cells().GetCell(17, 9).Stone == 2; }))
-            << ::testing::PrintToString(LogLines(*f));
+            << "the communication log: " << ShownLines(LogLines(*f));
         EXPECT_SAME_TEXT(f->edTitle->EditText(), SJ("二間ビラキ"));
         f->GoBoard1->repaint();
         const std::string side = SideOfWhiteStonesSeen(*f);

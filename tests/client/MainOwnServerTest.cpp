@@ -28,7 +28,8 @@ TEST(MainOwnServer, AMemberLogsInAndIsAnswered)
     DialogRecorder boxes;
     auto f = Connect(app, server.Port(), "yamada", "kami-no-itte");
     f->SendCommand("NOP");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->FLoggedIn; }, testwait::HangMs)) << ::testing::PrintToString(LogLines(*f));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->FLoggedIn; }, testwait::HangMs))
+        << "the communication log: " << ShownLines(LogLines(*f));
     EXPECT_SAME_TEXT(f->StatusText(0), " " + SJ("接続中"));
     EXPECT_EQ(f->FGuestMode, 0);
     f->Timer1->Fire();

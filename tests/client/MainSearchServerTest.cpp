@@ -147,7 +147,7 @@ TEST_F(MainSearchServer, EveryTransformFindsTheNodeAndPutsItsCandidatesOnTheUser
         std::vector<TStone> stones;
         for (const TStone& s : path)
             stones.push_back(Mapped(s, flags));
-        ASSERT_TRUE(SearchStones(stones)) << ::testing::PrintToString(LogLines(*F));
+        ASSERT_TRUE(SearchStones(stones)) << "the communication log: " << ShownLines(LogLines(*F));
         EXPECT_EQ(F->FTransform, flags);
         EXPECT_EQ(F->FCurrentNode, node->Id);
         EXPECT_SAME_TEXT(F->edTitle->EditText(), node->Title);
@@ -242,7 +242,7 @@ TEST_F(MainSearchServer, AStoneANodeTookOffTheBoardIsBackInEditMode)
     F = StartWindow({"", "yamada", "kami-no-itte", "", "PD", "W", "0,0,708,486"});
     ShowWindow(*F);
     ASSERT_EQ(F->cbNextTurn->currentIndex(), 1);   // white to move
-    ASSERT_TRUE(SearchBoard()) << ::testing::PrintToString(LogLines(*F));
+    ASSERT_TRUE(SearchBoard()) << "the communication log: " << ShownLines(LogLines(*F));
     ASSERT_EQ(F->FCurrentNode, NodeOf({road[0]})->Id);
 
     // The three clicks of the road, each on the number the board shows there.
@@ -257,7 +257,7 @@ TEST_F(MainSearchServer, AStoneANodeTookOffTheBoardIsBackInEditMode)
         ASSERT_TRUE(Settle());
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return Settle() && F->FCurrentNode == joined->Id; }, testwait::HangMs))
-        << ::testing::PrintToString(LogLines(*F));
+        << "the communication log: " << ShownLines(LogLines(*F));
     ASSERT_EQ(F->GoBoard1->LastMoveno(), 10);
     EXPECT_EQ(Stone(17, 6), 0);   // the walk shows the node as it is meant: the stone is off
 
@@ -276,7 +276,7 @@ TEST_F(MainSearchServer, AStoneANodeTookOffTheBoardIsBackInEditMode)
     EXPECT_EQ(F->cbNextTurn->currentIndex(), 0);   // black to move after white's move 10
 
     // The search sends the position the board shows, and the tree knows it: the same node again.
-    ASSERT_TRUE(SearchBoard()) << ::testing::PrintToString(LogLines(*F));
+    ASSERT_TRUE(SearchBoard()) << "the communication log: " << ShownLines(LogLines(*F));
     EXPECT_SAME_TEXT(SearchesSent(), std::vector<std::string>{"#>+SEARCHNODE\n+" + position + "\n-0"});
     EXPECT_EQ(F->FCurrentNode, joined->Id);
     QTest::mouseClick(F->btnSEARCHNODE, Qt::LeftButton);
@@ -293,6 +293,6 @@ TEST_F(MainSearchServer, AStoneANodeTookOffTheBoardIsBackInEditMode)
     EXPECT_EQ(F->cbNextTurn->currentIndex(), 0);
     const std::string without = "NBOCPDQDQH,OBPBPCQC";
     EXPECT_SAME_TEXT(BoardStateString(F->GoBoard1->Cells()), without);
-    ASSERT_TRUE(SearchBoard()) << ::testing::PrintToString(LogLines(*F));
+    ASSERT_TRUE(SearchBoard()) << "the communication log: " << ShownLines(LogLines(*F));
     EXPECT_SAME_TEXT(SearchesSent(), std::vector<std::string>{"#>+SEARCHNODE\n+" + without + "\n-0"});
 }

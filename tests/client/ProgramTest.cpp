@@ -56,10 +56,9 @@ TEST(KadorumProgram, ParametersThatReadLikeLibraryOptionsAreTheHostsOwn)
     // The library came up on the platform the environment names, however long the start took on a busy
     // machine; taken as an option, "-platform" would have ended the program before any platform loaded.
     ASSERT_TRUE(kadorum.WaitForLibrary("libqoffscreen.so", testwait::HangMs))
-        << (kadorum.Pid() > 0 ? std::string("the platform was not loaded in time")
-                              : "the program ended with status " + std::to_string(kadorum.Status()));
+        << "the window library was not loaded: the program " << kadorum.HowItEnded();
     // Still running after a second and a half more: the window is up and waits for the user.
-    EXPECT_TRUE(kadorum.StillUpAfter(1500)) << "the program ended with status " << kadorum.Status();
+    EXPECT_TRUE(kadorum.StillUpAfter(1500)) << "the program " << kadorum.HowItEnded();
 }
 
 // The process list shows every user of the machine the command line the host started the program with;
@@ -85,5 +84,5 @@ TEST(KadorumProgram, ThePasswordLeavesTheProcessList)
 
     EXPECT_TEXT_CONTAINS(shown, account);
     EXPECT_EQ(shown.find(password), std::string::npos) << "the process list still shows the password";
-    EXPECT_TRUE(kadorum.StillUpAfter(200)) << "the program ended with status " << kadorum.Status();
+    EXPECT_TRUE(kadorum.StillUpAfter(200)) << "the program " << kadorum.HowItEnded();
 }

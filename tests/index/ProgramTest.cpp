@@ -30,9 +30,8 @@ TEST(KadorumIndexProgram, StartsOnItsWorkingFileAndStaysUp)
     // The window library came up, however long the start took on a busy machine; still running after a
     // second and a half more: the window is up and waits for the user.
     ASSERT_TRUE(running.WaitForLibrary("libqoffscreen.so", testwait::HangMs))
-        << (running.Pid() > 0 ? std::string("the platform was not loaded in time")
-                              : "the program ended with status " + std::to_string(running.Status()));
-    EXPECT_TRUE(running.StillUpAfter(1500)) << "the program ended with status " << running.Status();
+        << "the window library was not loaded: the program " << running.HowItEnded();
+    EXPECT_TRUE(running.StillUpAfter(1500)) << "the program " << running.HowItEnded();
     running.Kill();
     std::string bytes;
     ASSERT_EQ(ReadWholeFileNative(work, bytes), TReadResult::Ok);

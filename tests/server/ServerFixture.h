@@ -4,6 +4,7 @@
 #include "common/LineProtocol.h"
 #include "platform/core/Files.h"
 #include "server/Server.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,7 @@ public:
 
     // Reads until count complete answers have arrived (cut as the client cuts them), or the deadline
     // passes; returns the bytes of those answers.
-    std::string ReadAnswers(int count, int timeoutMs = 30000)
+    std::string ReadAnswers(int count, int timeoutMs = testwait::HangMs)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         std::string out;
@@ -181,7 +182,7 @@ public:
     }
 
     // True when the server closed the connection (within the timeout).
-    bool WaitClosed(int timeoutMs = 30000)
+    bool WaitClosed(int timeoutMs = testwait::HangMs)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {

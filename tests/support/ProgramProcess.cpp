@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -71,6 +72,17 @@ bool ProgramProcess::WaitForLibrary(const std::string& name, int milliseconds)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+std::string ProgramProcess::HowItEnded() const
+{
+    if (FPid > 0)
+        return "is still running";
+    if (WIFEXITED(FStatus))
+        return "exited with code " + std::to_string(WEXITSTATUS(FStatus));
+    if (WIFSIGNALED(FStatus))
+        return "was killed by signal " + std::to_string(WTERMSIG(FStatus)) + " (" + ::strsignal(WTERMSIG(FStatus)) + ")";
+    return "ended with status " + std::to_string(FStatus);
 }
 
 void ProgramProcess::Kill()

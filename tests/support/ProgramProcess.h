@@ -23,6 +23,9 @@ public:
     // out. Start-up takes as long as the machine's load makes it take; this tells how far it came.
     bool WaitForLibrary(const std::string& name, int milliseconds);
     int Status() const { return FStatus; }
+    // How it stands, for a failure message: "is still running", "exited with code 1", "was killed by
+    // signal 6 (Aborted)".
+    std::string HowItEnded() const;
     // Kills the program and waits for it; does nothing when it has ended.
     void Kill();
 

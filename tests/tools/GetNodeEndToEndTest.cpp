@@ -26,18 +26,6 @@
 
 using namespace maintest;
 
-namespace {
-
-std::vector<std::string> BoxTexts(const DialogRecorder& boxes)
-{
-    std::vector<std::string> texts;
-    for (const TDialogRequest& r : boxes.Requests)
-        texts.push_back(r.Text);
-    return texts;
-}
-
-} // namespace
-
 TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
 {
     TAppFolder app;
@@ -63,7 +51,7 @@ TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
         tool.edMargeSaveFile->SetEditText(app.Path("merged.idx"));
         QTest::mouseClick(tool.Button6, Qt::LeftButton);
     }
-    ASSERT_EQ(boxes.Requests.size(), 1u) << "the boxes said: " << ShownLines(BoxTexts(boxes));   // "完了！！" only
+    ASSERT_EQ(boxes.Requests.size(), 1u) << "the boxes said: " << ShownLines(getnodetest::BoxTexts(boxes));   // "完了！！" only
     EXPECT_TRUE(app.Exists("mksearch.ini"));
 
     // The main window on the merged index.
@@ -130,7 +118,7 @@ TEST(GetNodeEndToEnd, StoredAnswersFromTheToolAnswerTheMainWindowsSearch)
     }
     EXPECT_TRUE(LogStartingWith(*f, "#>+SEARCHNODE").empty());   // never asked the server
     EXPECT_FALSE(LogStartingWith(*f, "#>+GETTACTICSNODE").empty());
-    EXPECT_EQ(boxes.Requests.size(), 1u) << "the boxes said: " << ShownLines(BoxTexts(boxes));
+    EXPECT_EQ(boxes.Requests.size(), 1u) << "the boxes said: " << ShownLines(getnodetest::BoxTexts(boxes));
 }
 
 TEST(GetNodeEndToEnd, TheDebugMenuOpensTheToolModallyAndFreesItWhenItCloses)

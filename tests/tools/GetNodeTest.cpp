@@ -146,13 +146,7 @@ struct GetNode : ::testing::Test {
             text += std::to_string(i) + "=" + StoredFound(100 + i) + "\r\n";
         return text;
     }
-    std::vector<std::string> BoxTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const TDialogRequest& r : boxes.Requests)
-            texts.push_back(r.Text);
-        return texts;
-    }
+    std::vector<std::string> BoxTexts() const { return getnodetest::BoxTexts(boxes); }
 };
 
 } // namespace

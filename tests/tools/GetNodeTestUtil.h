@@ -1,9 +1,12 @@
 #pragma once
+#include "platform/gui/Dialogs.h"
 #include "tools/getnode.h"
 
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 namespace getnodetest {
 
@@ -23,6 +26,15 @@ inline bool RunModal(TFormGetNode& tool, int timeoutMs)
     QTimer::singleShot(0, &tool, [&tool] { QTest::mouseClick(tool.Button2, Qt::LeftButton); });
     tool.Execute();
     return !timedOut;
+}
+
+// The texts of the boxes shown so far, in order.
+inline std::vector<std::string> BoxTexts(const DialogRecorder& boxes)
+{
+    std::vector<std::string> texts;
+    for (const TDialogRequest& r : boxes.Requests)
+        texts.push_back(r.Text);
+    return texts;
 }
 
 } // namespace getnodetest
