@@ -60,6 +60,14 @@ void TForm1::GoBoard1MouseDown(TMouseButton Button, int cx, int cy, int, int&)
     }
 
     const bool pass = cx == 0;
+    // A node may offer a candidate on a point it erased from the display: the moves still hold a stone
+    // there, and a move onto it would hide that stone under another, unseen by the board and the search.
+    // Such a candidate is not played, as a lone one is not followed onto a stone; the node stays shown.
+    if (!pass && Position().GetCell(cx, cy).Stone != 0) {
+        SetActivityStatus(SJ("候補手の位置には石があるため、この候補手は打てません。"));
+        return;
+    }
+    SetActivityStatus(std::string());
     const int next = GoBoard1->FMoveno + 1;
     // The candidate that already is the next move keeps the moves after it: the line on the board goes
     // on from its last move, and nothing of it is played twice.

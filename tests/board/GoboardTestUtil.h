@@ -4,6 +4,7 @@
 #include "board/Goboard.h"
 #include "board/Goboard2.h"
 #include "platform/core/Cp932.h"
+#include "support/MoveInfoPrint.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "board/model/movelist.h"
 #include "index/model/IndexDB.h"
+#include "support/MoveInfoPrint.h"
 #include "support/TextCompare.h"
 
 #include <climits>
@@ -8,12 +9,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
-
-void PrintTo(const TMoveInfo& m, std::ostream* os)
-{
-    *os << "{" << m.X << "," << m.Y << " c" << m.Color << " #" << m.MoveNo << " \"" << m.Text << "\" n"
-        << m.NodeID << "}";
-}
 
 namespace {
 

@@ -188,6 +188,20 @@ TEST_F(MainWalk, ThePopupInResultModeActsOnAStoneTheNodeTookOff)
     }
 }
 
+// Scrolled back, the popup goes by the position shown: a later move's stone is not there yet.
+TEST_F(MainWalk, ThePopupScrolledBackGoesByThePositionShown)
+{
+    SearchAndSettle();
+    ScrollTo(*F, 2);
+    ASSERT_EQ(Stone(18, 4), 0);   // black's move 3, after the shown one
+    RightClickPoint(*F, 18, 4);
+    ASSERT_TRUE(F->PopupMenu1->isVisible());
+    EXPECT_TRUE(F->mnPutBlack->isEnabled()) << "black's move 3 is taken as a stone of the shown position";
+    EXPECT_TRUE(F->mnPutWhite->isEnabled());
+    EXPECT_FALSE(F->mnDeleteStone->isEnabled()) << "black's move 3 is taken as a stone of the shown position";
+    F->PopupMenu1->close();
+}
+
 // Opened anywhere but on a point of the board, the menu's stone items have no point to act on.
 TEST_F(MainWalk, ThePopupOpenedOffTheBoardHasNoStoneItems)
 {
@@ -452,6 +466,46 @@ TEST_F(MainWalk, ANodeShownInEditModeHidesNoStone)
     EXPECT_EQ(Move(2).X, 0);
     EXPECT_EQ(Stone(15, 3), 0);
     EXPECT_SAME_TEXT(BoardStateString(F->GoBoard1->Cells()), "PCQDRD,PB");
+}
+
+// A node may offer a candidate on a point it erased: the moves still hold a stone there, so the
+// candidate is not played, and the status line says why. The node stays shown as it was.
+TEST_F(MainWalk, ACandidateOnAStoneItsNodeErasedIsNotPlayed)
+{
+    // Node 10 erases white's move 2 (15, 3) and offers ② there.
+    Tree[10] = FakeServer::Frame(NodeLines(1, "T", "", false, {{11, 15, 2, 0}, {12, 14, 2, 0}}, {}, {{14, 2}}));
+    SearchAndSettle();
+    ASSERT_EQ(Stone(15, 3), 0);
+    ASSERT_SAME_TEXT(Label(15, 3), SJ("②"));
+    const std::string comment = Comment();
+    const std::size_t asked = Asked().size();
+
+    ClickPoint(*F, 15, 3);
+    EXPECT_EQ(F->GoBoard1->LastMoveno(), 3) << "the candidate was played onto white's stone";
+    EXPECT_EQ(Move(2), MakeMoveInfo(15, 3, 2, 2, 0));
+    EXPECT_EQ(F->GoBoard1->FMoveno, 3);
+    EXPECT_EQ(F->FCurrentNode, 10);
+    EXPECT_SAME_TEXT(F->StatusText(1), " " + SJ("候補手の位置には石があるため、この候補手は打てません。"));
+    EXPECT_TRUE(Boxes.Requests.empty());
+    EXPECT_EQ(Asked().size(), asked) << "the candidate's node was asked for";
+    // The node's candidates, texts and erased point stay as they were.
+    EXPECT_SAME_TEXT(Label(15, 3), SJ("②"));
+    EXPECT_SAME_TEXT(Label(16, 3), SJ("①"));
+    EXPECT_EQ(Stone(15, 3), 0);
+    EXPECT_SAME_TEXT(Comment(), comment);
+    F->mnEditModeClick(nullptr);
+    SearchAndSettle();
+    std::vector<std::string> searches;
+    for (const FakeServer::TRequest& r : Server.Requests())
+        if (r.Text.rfind("+SEARCHNODE\n", 0) == 0)
+            searches.push_back(r.Text);
+    EXPECT_EQ(searches.back(), "+SEARCHNODE\n+QDRD,OC\n-1\n") << "the search sends another position";
+
+    // Another candidate is played as ever, and the status line no longer speaks of the stone.
+    ClickPoint(*F, 16, 3);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Move(4), MakeMoveInfo(16, 3, 1, 4, 11));
+    EXPECT_SAME_TEXT(F->StatusText(1), " ");
 }
 
 TEST_F(MainWalk, AClickWithoutACandidateExplainsResultModeAndIsIgnoredWhileWaiting)

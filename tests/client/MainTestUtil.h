@@ -5,6 +5,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/Paths.h"
+#include "support/MoveInfoPrint.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
