@@ -585,6 +585,39 @@ TEST_F(IndexFile, TruncatedSectionKeepsWhatWasReadAndRaises)
     }
 }
 
+// The file's last header is a bare one only when every line under it is blank (a text editor's line at
+// the end of a file whose last category is empty). When a line that is not blank follows the blank ones,
+// the section is an entry, read as any other: the blank line where its region belongs leaves the load
+// incomplete, and the entry is in the index.
+TEST_F(IndexFile, TheLastHeaderIsBareOnlyWhenEveryLineUnderItIsBlank)
+{
+    const std::string head = Crlf({"[A]", "9,1,19,11", Answer, "Board=DD,", "DD,B1,1,0"});
+    struct Case {
+        const char* what;
+        std::vector<std::string> last;   // the lines under the last header "[B]"
+        std::vector<std::string> saved;  // its entry as a save writes it
+    };
+    const Case cases[] = {
+        {"a blank line, then an entry", {"", "9,1,19,11", Answer, "Board=PD,", "PD,B1,1,0"},
+         {"0,0,0,0", "", "Board=PD,", "PD,B1,1,0"}},
+        {"blank lines of every kind, then a move line", {"", "\x1B", " ", ControlBytes(), "PD,B1,1,0"},
+         {"0,0,0,0", "", "Board=PD,", "PD,B1,1,0"}},
+        {"a blank line, then text", {"", "note"}, {"0,0,0,0", "", "Board=,"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = {"[B]"};
+        lines.insert(lines.end(), c.last.begin(), c.last.end());
+        TIndexManager index;
+        index.LoadFromFile(Write("last.idx", head + Crlf(lines)));
+        EXPECT_TRUE(index.LoadIncomplete());
+        EXPECT_EQ(index.TotalCount(), 2);
+        std::vector<std::string> saved = {"[B]"};
+        saved.insert(saved.end(), c.saved.begin(), c.saved.end());
+        EXPECT_SAME_TEXT(SavedText(index, false), head + Crlf(saved));
+    }
+}
+
 TEST_F(IndexFile, MissingEmptyAndUnreadableFiles)
 {
     TIndexManager index;
