@@ -3,7 +3,9 @@
 // sections and a move line into fields itself, and never asks the index's reader: it compares the
 // lines of a file with the lines its save wrote, apart from what the README lists as a save's
 // normalisations:
-//   - line ends, blank lines (bytes up to the space only), and "Board=" lines, which are written anew;
+//   - line ends, blank lines (bytes up to the space only), and an entry's "Board=" line in the writer's
+//     own place, the first line after the region line and the stored answer, blank lines aside, which is
+//     written anew ("Board=" lines anywhere else do not come back);
 //   - the rest of a header after its first ":", the case of ASCII letters in category names (a category
 //     is written under its name as first met), entries of one category gathered in file order, and a
 //     header without lines (of a category, or of an empty name), or the file's last header with nothing
@@ -171,17 +173,34 @@ inline File Cut(std::string_view text)
     return file;
 }
 
+// Where an entry's "Board=" line stands when the writer wrote it: after the region line and the stored
+// answer (the line after the region, when it holds a "+" and a "-"), past blank lines. A "Board=" line
+// there is written anew from the moves; anywhere else it is a line like any other.
+inline std::size_t BoardPlace(const std::vector<std::string>& entry)
+{
+    std::size_t i = 1;
+    if (i < entry.size() && entry[i].find('+') != std::string::npos && entry[i].find('-') != std::string::npos)
+        ++i;
+    while (i < entry.size() && Blank(entry[i]))
+        ++i;
+    return i;
+}
+
 // An entry's lines in the file and in its save: the region line, then the rest as a multiset.
 inline bool EntryComesBack(const std::vector<std::string>& in, const std::vector<std::string>& out)
 {
     if (in.empty() || out.size() < 3 || NormalisedRegion(in[0]) != out[0])
         return false;
+    const std::size_t inBoard = BoardPlace(in), outBoard = BoardPlace(out);
+    auto writtenAnew = [](const std::vector<std::string>& entry, std::size_t i, std::size_t place) {
+        return i == place && StartsWith(entry[i], "Board=");
+    };
     std::vector<std::vector<std::string>> a, b;
     for (std::size_t i = 1; i < in.size(); ++i)
-        if (!Blank(in[i]) && !StartsWith(in[i], "Board="))
+        if (!Blank(in[i]) && !writtenAnew(in, i, inBoard))
             a.push_back(Normalised(in[i]));
     for (std::size_t i = 1; i < out.size(); ++i)
-        if (!Blank(out[i]) && !StartsWith(out[i], "Board=") && !GapLine(out[i]))
+        if (!Blank(out[i]) && !writtenAnew(out, i, outBoard) && !GapLine(out[i]))
             b.push_back(Normalised(out[i]));
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());

@@ -306,9 +306,14 @@ bool TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
         RaiseMissingLine();
     std::string boardText;
     line = Lines[next];
+    // The writer's own place of the "Board=" line is the first line after the region and the stored
+    // answer, blank lines aside (an entry without a stored answer has its empty line first). Only a line
+    // there is written anew from the moves; one anywhere else would not come back.
+    bool boardPlaceOpen = true;
     if (line.substr(0, 6) == "Board=") {
         boardText = std::string(line.substr(6));
         ++next;
+        boardPlaceOpen = false;
     }
 
     auto item = std::make_unique<TIndexListItem>();
@@ -320,8 +325,14 @@ bool TIndexList::LoadEntryLines(const std::vector<std::string_view>& Lines)
         const std::string_view line = Lines[next];
         // An entry written without a stored answer leaves its empty answer line and its "Board=" line
         // here; neither holds anything the writer does not write again (and neither is a move line).
-        if (IsBlankLine(line) || line.substr(0, 6) == "Board=")
+        if (IsBlankLine(line))
             continue;
+        const bool atBoardPlace = std::exchange(boardPlaceOpen, false);
+        if (line.substr(0, 6) == "Board=") {
+            if (!atBoardPlace)
+                whole = false;   // among or after the move lines, or a second one: the save drops it
+            continue;
+        }
         const TIndexMoveLine kind = ReadIndexMoveLine(line, info);
         if (kind != TIndexMoveLine::Move && kind != TIndexMoveLine::Rewritten) {
             whole = false;   // a line the index cannot hold: left out

@@ -135,7 +135,8 @@ public:
     void SaveToFile(const std::string& FileName, bool Scramble) const;
 
     // True after a load that did not take in the whole file: one whose save would not give back every
-    // line of the file, apart from what a save normalises (line ends; blank lines; "Board=" lines,
+    // line of the file, apart from what a save normalises (line ends; blank lines; the "Board=" line in
+    // the writer's own place, the first line after the region and the stored answer, blank lines aside,
     // written anew; the rest of a header after its first ":"; the case of a category name, written as
     // first met, and entries of one category gathered in file order; a bare header of a category or of
     // an empty name, blank lines under it included when it is the file's last; blanks around the region's
@@ -151,8 +152,9 @@ public:
     //     same;
     //   - an entry's line was left out: a move numbered above MaxIndexMoveNo, a line of four fields
     //     whose point is neither on the board nor the pass point ("ZZ,W1,2,0", "pd,B1,4,0",
-    //     "Q,W1,7,0"), a second line of a move number the entry holds (the first stays), or any other
-    //     line that is not a move line, except blank lines and "Board=" lines;
+    //     "Q,W1,7,0"), a second line of a move number the entry holds (the first stays), a "Board="
+    //     line anywhere but in the writer's own place (among or after the move lines, a second one),
+    //     or any other line that is not a move line, except blank lines;
     //   - a move line is held, but the writer would write a field of it otherwise (TIndexMoveLine::
     //     Rewritten: "QCX,W1,2,0", "QC,W1,+2,0", "QC,W1,2,42abc");
     //   - a line that is not blank stands before the first header (so a file that is no index, once

@@ -200,6 +200,36 @@ TEST_F(IndexFile, WritesGapsEmptyListsAndRecomputedBoardText)
     EXPECT_EQ(lines[0], "[B]");
 }
 
+// Whatever the writer writes loads whole: the "Board=" line it writes stands in its own place in every
+// entry, after a stored answer or after the empty line of an entry without one, before set-up lines,
+// before numbered moves, or alone.
+TEST_F(IndexFile, AFileTheWriterWroteLoadsWhole)
+{
+    TIndexManager index;
+    TIndexList* list = index.FindOrAddCategory(SJ("星"));
+    for (bool answer : {true, false})
+        for (int setups : {0, 2})
+            for (int moves : {0, 1, 3}) {
+                TIndexListItem* item = list->AddEntry();
+                if (answer)
+                    item->FReply = Answer;
+                for (int k = 0; k < setups; ++k)
+                    item->FMoves.SetMove(0, MakeMoveInfo(3 + k, 3, 1 + k, 0, 0));
+                for (int n = 1; n <= moves; ++n)
+                    item->FMoves.SetMove(n, MakeMoveInfo(10 + n, 4, 2 - n % 2, n, n));
+            }
+    index.FindOrAddCategory(SJ("三々"));
+    for (bool scramble : {false, true}) {
+        SCOPED_TRACE(scramble ? "scrambled" : "plain");
+        const std::string saved = SavedText(index, scramble);
+        TIndexManager back;
+        back.LoadFromFile(PathOf("saved.idx"));
+        EXPECT_FALSE(back.LoadIncomplete());
+        EXPECT_EQ(back.TotalCount(), index.TotalCount());
+        EXPECT_SAME_TEXT(SavedText(back, scramble), saved);
+    }
+}
+
 TEST_F(IndexFile, EmptyIndexIsAnEmptyFile)
 {
     TIndexManager index;
@@ -335,6 +365,14 @@ TEST_F(IndexFile, LinesTheIndexLeavesOutLeaveTheLoadIncomplete)
         {"text before the first header", 0, "note"},
         {"an empty name with lines", 6, "[]\r\n9,1,19,11\r\n\r\nBoard=,\r\nAA,B1,1,0"},
         {"an empty name before the colon", 6, "[:x]\r\n9,1,19,11"},
+        // The writer writes one "Board=" line, after the region and the stored answer: one anywhere else
+        // does not come back.
+        {"a \"Board=\" line after the moves", 6, "Board=QQ"},
+        {"a \"Board=\" line between two moves", 5, "Board=QQ"},
+        {"a \"Board=\" line of four fields after the move", 11, "Board=QQ,RR,1,0"},
+        {"a \"Board=\" line of Japanese text after the move", 11, "Board=" + SJ("これはメモ")},
+        {"a second \"Board=\" line before the moves", 4, "Board=QQ"},
+        {"a second \"Board=\" line in an entry without a stored answer", 10, "Board=DD,"},
     };
     const std::string whole = Crlf(fixture);
     TIndexManager expected;
@@ -400,7 +438,11 @@ TEST_F(IndexFile, LinesTheIndexHoldsLoadWholeAndSaveAsBefore)
          head + "DD,B1,1,0\r\n[B]\r\n"},
         {"the last header, of a category with entries, over a blank line", head + "DD,B1,1,0\r\n[a]\r\n\r\n",
          head + "DD,B1,1,0\r\n"},
-        {"stale \"Board=\" lines among the moves", head + Crlf({"DD,B1,1,0", "Board=QQ,", "Board=QQ,RR,1,0"}),
+        {"the \"Board=\" line after blank lines", Crlf({"[A]", "9,1,19,11", Answer, "", " ", "Board=DD,", "DD,B1,1,0"}),
+         head + "DD,B1,1,0\r\n"},
+        {"the \"Board=\" line of an entry without a stored answer, without its empty line",
+         Crlf({"[A]", "9,1,19,11", "Board=DD,", "DD,B1,1,0"}), Crlf({"[A]", "9,1,19,11", "", "Board=DD,", "DD,B1,1,0"})},
+        {"a stale text in the \"Board=\" line", Crlf({"[A]", "9,1,19,11", Answer, "Board=" + SJ("これはメモ"), "DD,B1,1,0"}),
          head + "DD,B1,1,0\r\n"},
         {"a stored answer that begins with \"[\"", Crlf({"[A]", "9,1,19,11", "[+a]-b]", "Board=DD,", "DD,B1,1,0"}), ""},
         {"a bare header", head + "DD,B1,1,0\r\n[B]\r\n", ""},
@@ -582,6 +624,39 @@ TEST_F(IndexFile, TruncatedSectionKeepsWhatWasReadAndRaises)
         // A later complete load clears the flag.
         index.LoadFromFile(Write("b.idx", Fixture()));
         EXPECT_FALSE(index.LoadIncomplete());
+    }
+}
+
+// The file's last header is a bare one only when every line under it is blank (a text editor's line at
+// the end of a file whose last category is empty). When a line that is not blank follows the blank ones,
+// the section is an entry, read as any other: the blank line where its region belongs leaves the load
+// incomplete, and the entry is in the index.
+TEST_F(IndexFile, TheLastHeaderIsBareOnlyWhenEveryLineUnderItIsBlank)
+{
+    const std::string head = Crlf({"[A]", "9,1,19,11", Answer, "Board=DD,", "DD,B1,1,0"});
+    struct Case {
+        const char* what;
+        std::vector<std::string> last;   // the lines under the last header "[B]"
+        std::vector<std::string> saved;  // its entry as a save writes it
+    };
+    const Case cases[] = {
+        {"a blank line, then an entry", {"", "9,1,19,11", Answer, "Board=PD,", "PD,B1,1,0"},
+         {"0,0,0,0", "", "Board=PD,", "PD,B1,1,0"}},
+        {"blank lines of every kind, then a move line", {"", "\x1B", " ", ControlBytes(), "PD,B1,1,0"},
+         {"0,0,0,0", "", "Board=PD,", "PD,B1,1,0"}},
+        {"a blank line, then text", {"", "note"}, {"0,0,0,0", "", "Board=,"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines = {"[B]"};
+        lines.insert(lines.end(), c.last.begin(), c.last.end());
+        TIndexManager index;
+        index.LoadFromFile(Write("last.idx", head + Crlf(lines)));
+        EXPECT_TRUE(index.LoadIncomplete());
+        EXPECT_EQ(index.TotalCount(), 2);
+        std::vector<std::string> saved = {"[B]"};
+        saved.insert(saved.end(), c.saved.begin(), c.saved.end());
+        EXPECT_SAME_TEXT(SavedText(index, false), head + Crlf(saved));
     }
 }
 

@@ -1,5 +1,6 @@
 // kadorum-index on working files that another program wrote or edited: lines the writer never writes (a
-// second line of one move number, move lines where the region belongs, fields in a form of their own).
+// second line of one move number, move lines where the region belongs, fields in a form of their own, a
+// "Board=" line among the move lines).
 // A file whose save would not give back every line is told of as it is loaded, and an add, two sequence
 // edits, a delete and the end of the mode leave it as it was, byte for byte; a file whose lines differ
 // from the writer's only in what a save normalises is read whole and written in the writer's form.
@@ -77,6 +78,9 @@ TEST_F(IndexHostileFile, AFileASaveWouldNotGiveBackIsToldOfAndLeftAsItWas)
         {"a node id too large", {"9,1,19,11", answer, "Board=PD,QC", "PD,B1,1,0", "QC,W1,2,99999999999"}},
         {"letters after a node id", {"9,1,19,11", answer, "Board=PD,QC", "PD,B1,1,0", "QC,W1,2,42abc"}},
         {"a move number with a plus sign", {"9,1,19,11", answer, "Board=PD,QC", "PD,B1,1,0", "QC,W1,+2,0"}},
+        {"a \"Board=\" line after the moves", {"9,1,19,11", answer, "Board=PD,", "PD,B1,1,0", "Board=QQ"}},
+        {"a \"Board=\" line of Japanese text between two moves",
+         {"9,1,19,11", "", "Board=PD,QC", "PD,B1,1,0", "Board=" + SJ("これはメモ"), "QC,W1,2,0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
