@@ -646,6 +646,73 @@ TEST_F(IndexEdit, ALinkedWorkingFileIsJudgedByTheFolderItPointsInto)
     }
 }
 
+// A working file that is a link to a file not made yet is judged the same way: the index starts empty,
+// and the end of the mode makes the file where the link points, the link staying a link, when the user
+// may write that folder; when not, the load says so by the working file's name and the end's save fails.
+// Each link lies in a folder the user may write exactly when the folder it points into is not.
+TEST_F(IndexEdit, ALinkToAWorkingFileNotMadeYetIsJudgedByTheFolderItPointsInto)
+{
+    const std::string folder = tmp.path().toStdString();
+    ASSERT_TRUE(OpenFolderToOthers(folder, false));
+    const std::string added = "[C]\r\n9,1,19,11\r\n\r\nBoard=,\r\n";
+    struct Case {
+        const char* what;
+        bool relative, targetFolderWritable;
+    };
+    const Case cases[] = {
+        {"a link into a writable folder", false, true},
+        {"a relative link into a writable folder", true, true},
+        {"a link into a folder the user may not write", false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string links = "links" + std::to_string(n), files = "files" + std::to_string(n);
+        ++n;
+        ASSERT_EQ(::mkdir((folder + "/" + links).c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((folder + "/" + files).c_str(), 0700), 0);
+        work = folder + "/" + links + "/index.dat";
+        const std::string target = folder + "/" + files + "/joseki.idx";
+        const std::string points = c.relative ? "../" + files + "/joseki.idx" : target;
+        ASSERT_EQ(::symlink(points.c_str(), work.c_str()), 0);
+        ASSERT_TRUE(OpenFolderToOthers(folder + "/" + links, !c.targetFolderWritable));
+        ASSERT_TRUE(OpenFolderToOthers(folder + "/" + files, c.targetFolderWritable));
+        boxes.Requests.clear();
+        const std::string said = AsUnprivileged([&] {
+            Start();
+            EXPECT_EQ(form->TabControl->TabCount(), 0);
+            boxes.Answer(mrOk, "C");
+            OnNextModal<TFormNewName>([&](TFormNewName* d) {
+                Click(d->Button1);
+                Click(d->BitBtn1);
+            });
+            Click(form->btnAdd);
+            if (!c.targetFolderWritable) {
+                boxes.Answer(mrOk);    // the error box of the failed save
+                boxes.Answer(mrYes);   // and the question before the entry is lost
+            }
+            form->close();
+            EXPECT_FALSE(form->isVisible());
+            form.reset();
+            SetApplicationMainForm(nullptr);
+            return Said();
+        });
+        char link[4096];
+        const ssize_t length = ::readlink(work.c_str(), link, sizeof link);
+        EXPECT_SAME_TEXT(length < 0 ? std::string("<not a link>") : std::string(link, static_cast<std::size_t>(length)),
+                         points)
+            << "the link was replaced";
+        if (c.targetFolderWritable) {
+            EXPECT_SAME_TEXT(said, Utf8ToCp932("input: 新しい分類名\n"));
+            EXPECT_SAME_TEXT(ReadFile(target), added);
+        } else {
+            EXPECT_SAME_TEXT(said, Utf8ToCp932(NotWritableBox(work) + "input: 新しい分類名\n" + CreateErrorBox(work) +
+                                               QuitQuestion(work)));
+            EXPECT_SAME_TEXT(ReadFile(target), "<missing>");
+        }
+    }
+}
+
 // Without changes the working file lacks, a failed save as the window closes loses nothing: the error
 // box, and the window closes as it always has. A save that succeeds closes it without a word.
 TEST_F(IndexEdit, ASaveAsTheWindowClosesWithNothingToLoseClosesIt)
