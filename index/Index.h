@@ -31,8 +31,8 @@ class TFormIndex : public TModalForm {
 public:
     // workFile: the editing mode's working file; empty for "index.dat" in the program's folder.
     explicit TFormIndex(QWidget* owner = nullptr, const std::string& workFile = std::string());
-    // In the editing mode the index is written to the working file (when it was read whole and the
-    // window's closing has not written it already) and freed.
+    // In the editing mode the index is written to the working file (when it was read whole, or the user
+    // let an opened index replace it, and the window's closing has not written it already) and freed.
     ~TFormIndex() override;
 
     // Shows the window modally over Manager (lent for the call; the window never changes it) and returns
@@ -125,7 +125,8 @@ private:
     // false when the window is to stay open.
     bool CloseEditing();
     // Writes the index to the working file, unless it is not all of the file it was read from: then the
-    // file is kept (the user heard of it at the load).
+    // file is kept (the user heard of it at the load). Over a working file that was not read whole, the
+    // first write asks the user first.
     void SaveWorkFile();
 
     bool FEditMode = true;
@@ -141,6 +142,12 @@ private:
     // The index in memory is not all of the file it was read from: that file, or the working file,
     // must not be written with it.
     std::string FIncompleteFile;
+    // The working file was not read whole at the start, and has not been written since: why, as the load
+    // said it. Another file opened puts an index in memory that may be written, but over the part of the
+    // working file never read, and the load said the file would be left as it was: the first write asks.
+    std::string FWorkFileNotWhole;
+    // The user answered "いいえ" to that question: the working file stays as it was to the end.
+    bool FKeepWorkFile = false;
     // The index holds changes (entries added, deleted or edited, another file opened) that the working
     // file lacks: a failed save at the end would lose them.
     bool FModified = false;

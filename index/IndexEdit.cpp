@@ -61,9 +61,12 @@ void TFormIndex::FormShow()
     FFileName = FWorkFile;
     FModified = false;
     LoadTracked(FFileName);
+    if (!FIncompleteFile.empty())
+        FWorkFileNotWhole = NotReadWhole(FFileName, FManager->LoadUnreadable());
     // A working file this user may not replace (read-only, or in a folder that is) would fail every save:
     // said now, before anything is changed, rather than at the first edit or at the end. A file not read
-    // whole is never written anyway, and the user has just heard so.
+    // whole is not written unless the user lets an opened index replace it, and the user has just heard
+    // of it.
     if (FIncompleteFile.empty() && !MayReplaceFile(FFileName))
         MessageDlg(SJ("目次ファイル ") + FFileName +
                        SJ(" には書き込めません（読み取り専用か、そのフォルダーに書き込めません）。"
@@ -108,8 +111,20 @@ void TFormIndex::SaveWorkFile()
         return;
     // An index that is not all of its file would replace the whole file with the part that was read. The
     // user was told so when it was loaded.
-    if (!FIncompleteFile.empty())
+    if (!FIncompleteFile.empty() || FKeepWorkFile)
         return;
+    // The index is whole now (another file opened), but the working file still holds what was never
+    // read, and the load said it would be kept: only the user may let that go, once.
+    if (!FWorkFileNotWhole.empty()) {
+        if (MessageDlg(FWorkFileNotWhole +
+                           SJ("書き込むと、その中身は「開く」で開いた目次に置き換わり、読めなかった分は失われます。"
+                              "書き込みますか？「いいえ」なら、このファイルはこのまま残し、この後も書き込みません。"),
+                       mtWarning, mbYesNo) != mrYes) {
+            FKeepWorkFile = true;
+            return;
+        }
+        FWorkFileNotWhole.clear();
+    }
     FManager->SaveToFile(FFileName, false);
     FModified = false;
 }
@@ -198,7 +213,8 @@ void TFormIndex::btnOpenClick()
 {
     if (!FManager)
         return;
-    // The working file gets this file's content from now on, when it was read whole.
+    // The working file gets this file's content from now on, when it was read whole (over a working file
+    // that was not, once the user lets it).
     std::string file;
     if (!ChooseFile(false, file))
         return;
@@ -224,4 +240,10 @@ void TFormIndex::btnSaveClick()
         return;
     }
     FManager->SaveToFile(file, false);
+    // Written over the working file by the user's own choice: it now holds the index whole, and later
+    // writes go on as over any working file.
+    if (SameFile(file, FFileName)) {
+        FWorkFileNotWhole.clear();
+        FKeepWorkFile = false;
+    }
 }

@@ -3,7 +3,9 @@
 // sequences and regions edited in the sequence editor, deleted, and the index opened from and saved
 // to other index files. The index is written to "index.dat" after each edit of a sequence and when the
 // window closes, unless the file it was read from was not read whole (which the window says as it loads
-// the file). When that last write fails, the window asks before it lets the changes go.
+// the file); when "index.dat" itself was not read whole and another file was opened, the window asks
+// before it first writes over it. When that last write fails, the window asks before it lets the changes
+// go.
 #include "index/Index.h"
 #include "platform/core/Cp932.h"
 #include "platform/gui/Application.h"

@@ -99,6 +99,37 @@ TReadResult ReadWholeFile(const std::string& cp932Path, std::string& bytes)
 
 namespace {
 
+// The folder of a native path, where the temporary file is made and which the rename changes.
+std::string FolderOf(const std::string& nativePath)
+{
+    const std::size_t slash = nativePath.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
+}
+
+// Where a write to path lands: path itself, or, when it is a symbolic link, the end of the chain of links
+// it starts, which need not exist yet (a link made for a file still to come). A relative link leads on
+// from its own folder. 0, or the error number when the chain cannot be followed.
+int FollowLinks(std::string& path)
+{
+    // As many links as the system follows in one path before it gives up.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return 0;
+        char next[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), next, sizeof next);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOENT;
+        if (static_cast<std::size_t>(n) == sizeof next)
+            return ENAMETOOLONG;
+        const std::string to(next, static_cast<std::size_t>(n));
+        path = to.front() == '/' ? to : FolderOf(path) + "/" + to;
+    }
+    return ELOOP;
+}
+
 // Why a write through a temporary file and a rename may not replace nativePath: 0 when it may, else the
 // error number. Target is the path the rename goes to: a link's own target, so the link stays.
 int ReplaceRefusal(const std::string& nativePath, std::string& Target)
@@ -111,11 +142,12 @@ int ReplaceRefusal(const std::string& nativePath, std::string& Target)
         return ENOENT;
     if (Target.back() == '/' || (::stat(Target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
         return EISDIR;
-    if (::lstat(Target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(Target.c_str(), resolved) != nullptr)
-            Target = resolved;
-    }
+    // A rename over a link would put the file in the link's place. Followed by hand rather than by the
+    // system, as a link to a file not made yet leads nowhere the system would resolve.
+    if (const int err = FollowLinks(Target))
+        return err;
+    if (Target.back() == '/')
+        return EISDIR;
     // A file the user may not write stays as it is. Writing into it would fail; the rename would pass
     // over its mode, which leaves only the folder's rights to guard it. Asked with the process's
     // effective ids, as opening the file would be, so root may still replace any file; a missing file
@@ -123,13 +155,6 @@ int ReplaceRefusal(const std::string& nativePath, std::string& Target)
     if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return errno;
     return 0;
-}
-
-// The folder of a native path, where the temporary file is made and which the rename changes.
-std::string FolderOf(const std::string& nativePath)
-{
-    const std::size_t slash = nativePath.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
 }
 
 } // namespace

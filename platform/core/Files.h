@@ -61,7 +61,8 @@ constexpr int KeepFileMode = -1;
 // it to the disk, renames it over the target and flushes the folder, so the rename itself survives a
 // power cut. Until Commit the target is untouched, and an object destroyed without Commit (an error, a
 // thrown exception) removes its temporary file. A target that is a symbolic link is replaced where the
-// link points, so the link stays. An existing target that this process may not write (its mode and owner
+// link points, so the link stays; a link whose file does not exist yet has it made there (a relative link
+// leads on from its own folder, a chain of links is followed to its end). An existing target that this process may not write (its mode and owner
 // say so; root may write any) is never replaced.
 //
 // Writes are buffered: memory stays bounded by the buffer whatever the size of the file.
@@ -106,8 +107,9 @@ bool FileExists(const std::string& cp932Path);
 // Whether a folder of that name exists (a link to one included).
 bool DirectoryExists(const std::string& cp932Path);
 
-// Whether TAtomicFile may put a new file in place of this one: the target (where a link points) is
-// missing or this process may write it, and this process may make and rename files in its folder.
+// Whether TAtomicFile may put a new file in place of this one: the target (where a link points, whether
+// or not a file is there yet) is missing or this process may write it, and this process may make and
+// rename files in the target's folder.
 // Root may replace any file. Free space is not asked: a full disk still fails the write.
 bool MayReplaceFileNative(const std::string& nativePath);
 bool MayReplaceFile(const std::string& cp932Path);

@@ -1,6 +1,6 @@
 // The index window as the application's main window (the program kadorum-index): its editing mode on
 // a working file, driven by clicks through the category dialog and the sequence editor, with the
-// working file compared byte for byte after each step; a half-read working file is never written.
+// working file compared byte for byte after each step; a half-read working file is never written unasked.
 #include "IndexWindowTestUtil.h"
 
 #include "index/BoardMain.h"
@@ -64,6 +64,13 @@ std::string QuitQuestion(const std::string& file)
     return "question: 目次ファイル " + file +
            " に保存できませんでした。このまま終了すると、追加・削除・編集した内容は失われます。「いいえ」なら終了せず、"
            "「保存」で別のファイルに書き出せます。終了しますか？\n";
+}
+
+std::string ReplaceQuestion(const std::string& file)
+{
+    return "question: 目次ファイル " + file +
+           " を最後まで読めませんでした。書き込むと、その中身は「開く」で開いた目次に置き換わり、読めなかった分は失われます。"
+           "書き込みますか？「いいえ」なら、このファイルはこのまま残し、この後も書き込みません。\n";
 }
 
 std::string CreateErrorBox(const std::string& file)
@@ -394,6 +401,70 @@ TEST_F(IndexEdit, AnIncompleteOpenedFileIsToldOfAtOnce)
     EXPECT_TRUE(BoxesSaid(3));
 }
 
+// A working file not read whole, then a file read whole opened with "開く": the working file is to receive
+// the opened index, but the load said it would be left as it was. Before the first write over it, at an
+// edit of a sequence or at the end, whichever comes first, the user is asked once, by its name: "はい"
+// writes it, and every later write goes on without a word; "いいえ" leaves it as it was, byte for byte,
+// to the end. "保存" over it writes it whole, so nothing is asked after that.
+TEST_F(IndexEdit, AWorkingFileNotReadWholeIsAskedAboutBeforeTheOpenedIndexReplacesIt)
+{
+    const std::string incomplete = OneEntry + "ZZ,W1,2,0\r\n";   // a move off the board
+    const std::string other = tmp.path().toStdString() + "/other.idx";
+    const std::string opened = "[B]\r\n9,1,19,11\r\n\r\nBoard=QD,\r\nQD,B1,1,0\r\n";
+    const std::string edited = "[B]\r\n9,1,19,11\r\n\r\nBoard=QD,QC\r\nQC,W1,0,0\r\nQD,B1,1,0\r\n";
+    WriteFile(other, opened);
+    struct Case {
+        const char* what;
+        bool edit, saveOverIt;
+        int answer;          // to the question; 0 when none is asked
+        std::string after;   // the working file at the end, when it was written
+    };
+    const Case cases[] = {
+        {"\"いいえ\" at the end", false, false, mrNo, ""},
+        {"\"はい\" at the end", false, false, mrYes, opened},
+        {"\"いいえ\" at an edit, the end asks nothing", true, false, mrNo, ""},
+        {"\"はい\" at an edit, the end writes without a word", true, false, mrYes, edited},
+        {"\"保存\" over it", false, true, 0, opened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(work, incomplete);
+        const TFileState before = FileStateOf(work);
+        boxes.Requests.clear();
+        Start();
+        boxes.Answer(mrOk, other);
+        Click(form->btnOpen);
+        EXPECT_EQ(form->TabControl->TabCount(), 1);
+        if (c.saveOverIt) {
+            boxes.Answer(mrOk, work);
+            Click(form->btnSave);
+        }
+        if (c.answer != 0)
+            boxes.Answer(c.answer);
+        if (c.edit) {
+            form->SelectBoard(1);
+            OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
+                ClickPoint(e->GoBoard, 17, 3);   // a white set-up stone
+                Click(e->Button2);
+            });
+            Click(form->btnEdit);
+        }
+        form->close();
+        EXPECT_FALSE(form->isVisible()) << "the window stayed open";
+        form.reset();
+        SetApplicationMainForm(nullptr);
+        EXPECT_SAME_TEXT(Said(), Utf8ToCp932("box: 目次ファイル " + work + " を最後まで読めませんでした。追加・編集・削除しても、ファイル " +
+                                             work + " には書き込みません。\nopen dialog\n" +
+                                             (c.saveOverIt ? "save dialog\n" : "") +
+                                             (c.answer != 0 ? ReplaceQuestion(work) : "")));
+        if (c.answer == mrNo)
+            EXPECT_EQ(FileStateOf(work), before);
+        else
+            EXPECT_SAME_TEXT(ReadFile(work), c.after);
+        ::unlink(work.c_str());
+    }
+}
+
 // A working file the user may not write, in a folder where a new file could take its place: the load says
 // so, the save after an edit and the one at the end of the mode both fail as a file that cannot be
 // created, in the default error box, and the file stays as it was.
@@ -646,6 +717,73 @@ TEST_F(IndexEdit, ALinkedWorkingFileIsJudgedByTheFolderItPointsInto)
     }
 }
 
+// A working file that is a link to a file not made yet is judged the same way: the index starts empty,
+// and the end of the mode makes the file where the link points, the link staying a link, when the user
+// may write that folder; when not, the load says so by the working file's name and the end's save fails.
+// Each link lies in a folder the user may write exactly when the folder it points into is not.
+TEST_F(IndexEdit, ALinkToAWorkingFileNotMadeYetIsJudgedByTheFolderItPointsInto)
+{
+    const std::string folder = tmp.path().toStdString();
+    ASSERT_TRUE(OpenFolderToOthers(folder, false));
+    const std::string added = "[C]\r\n9,1,19,11\r\n\r\nBoard=,\r\n";
+    struct Case {
+        const char* what;
+        bool relative, targetFolderWritable;
+    };
+    const Case cases[] = {
+        {"a link into a writable folder", false, true},
+        {"a relative link into a writable folder", true, true},
+        {"a link into a folder the user may not write", false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string links = "links" + std::to_string(n), files = "files" + std::to_string(n);
+        ++n;
+        ASSERT_EQ(::mkdir((folder + "/" + links).c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((folder + "/" + files).c_str(), 0700), 0);
+        work = folder + "/" + links + "/index.dat";
+        const std::string target = folder + "/" + files + "/joseki.idx";
+        const std::string points = c.relative ? "../" + files + "/joseki.idx" : target;
+        ASSERT_EQ(::symlink(points.c_str(), work.c_str()), 0);
+        ASSERT_TRUE(OpenFolderToOthers(folder + "/" + links, !c.targetFolderWritable));
+        ASSERT_TRUE(OpenFolderToOthers(folder + "/" + files, c.targetFolderWritable));
+        boxes.Requests.clear();
+        const std::string said = AsUnprivileged([&] {
+            Start();
+            EXPECT_EQ(form->TabControl->TabCount(), 0);
+            boxes.Answer(mrOk, "C");
+            OnNextModal<TFormNewName>([&](TFormNewName* d) {
+                Click(d->Button1);
+                Click(d->BitBtn1);
+            });
+            Click(form->btnAdd);
+            if (!c.targetFolderWritable) {
+                boxes.Answer(mrOk);    // the error box of the failed save
+                boxes.Answer(mrYes);   // and the question before the entry is lost
+            }
+            form->close();
+            EXPECT_FALSE(form->isVisible());
+            form.reset();
+            SetApplicationMainForm(nullptr);
+            return Said();
+        });
+        char link[4096];
+        const ssize_t length = ::readlink(work.c_str(), link, sizeof link);
+        EXPECT_SAME_TEXT(length < 0 ? std::string("<not a link>") : std::string(link, static_cast<std::size_t>(length)),
+                         points)
+            << "the link was replaced";
+        if (c.targetFolderWritable) {
+            EXPECT_SAME_TEXT(said, Utf8ToCp932("input: 新しい分類名\n"));
+            EXPECT_SAME_TEXT(ReadFile(target), added);
+        } else {
+            EXPECT_SAME_TEXT(said, Utf8ToCp932(NotWritableBox(work) + "input: 新しい分類名\n" + CreateErrorBox(work) +
+                                               QuitQuestion(work)));
+            EXPECT_SAME_TEXT(ReadFile(target), "<missing>");
+        }
+    }
+}
+
 // Without changes the working file lacks, a failed save as the window closes loses nothing: the error
 // box, and the window closes as it always has. A save that succeeds closes it without a word.
 TEST_F(IndexEdit, ASaveAsTheWindowClosesWithNothingToLoseClosesIt)
@@ -832,8 +970,9 @@ TEST_F(IndexEdit, AWorkingFileThatCannotBeReadIsToldOfAsSuch)
 
 // Beside a path of about 260 characters (one folder name of 130), every box of the window shows its
 // whole text, inside the screen: the working file told of at the load, the failed save, the question
-// before quitting, a file opened that was not read whole and "保存" refused over it. Each box is laid
-// out as the Qt dialogs show it (the fixture checks them all).
+// before quitting, a file opened that was not read whole and "保存" refused over it, and the question
+// before an opened index replaces a working file not read whole. Each box is laid out as the Qt dialogs
+// show it (the fixture checks them all).
 TEST_F(IndexEdit, EveryBoxShowsItsWholeTextBesideALongPath)
 {
     const QString longFolder = tmp.path() + "/" + QString(130, QLatin1Char('f')) + "/" + QString(100, QLatin1Char('g'));
@@ -871,6 +1010,22 @@ TEST_F(IndexEdit, EveryBoxShowsItsWholeTextBesideALongPath)
                                        stopped + "ファイル " + cut + " は書き込みません。\n"));
     EXPECT_EQ(laidOut, 6);
     EXPECT_EQ(FileStateOf(work), before);
+
+    ASSERT_EQ(::chmod(work.c_str(), 0644), 0);
+    WriteFile(work, OneEntry + "ZZ,W1,2,0\r\n");   // a move off the board
+    const std::string whole = longFolder.toStdString() + "/whole.idx";
+    WriteFile(whole, OneEntry);
+    boxes.Requests.clear();
+    laidOut = 0;
+    Start();
+    boxes.Answer(mrOk, whole);
+    Click(form->btnOpen);
+    boxes.Answer(mrNo);
+    form->close();
+    form.reset();
+    EXPECT_SAME_TEXT(Said(), Utf8ToCp932("box: 目次ファイル " + work + " を最後まで読めませんでした。追加・編集・削除しても、ファイル " +
+                                         work + " には書き込みません。\nopen dialog\n" + ReplaceQuestion(work)));
+    EXPECT_EQ(laidOut, 2);
 }
 
 TEST_F(IndexEdit, EditWithoutAnEntryAndDeleteOfTheLastEntries)

@@ -312,6 +312,68 @@ TEST_F(FilesTest, TellsWhetherAFileMayBeReplaced)
     }
 }
 
+namespace {
+
+// What a symbolic link holds; "<not a link>" for anything else.
+std::string LinkText(const std::string& nativePath)
+{
+    char buf[4096];
+    const ssize_t n = ::readlink(nativePath.c_str(), buf, sizeof buf);
+    return n < 0 ? "<not a link>" : std::string(buf, static_cast<std::size_t>(n));
+}
+
+} // namespace
+
+// A link whose file does not exist yet is written as a link to an existing file is: the new file is made
+// where the link points (a relative link from the link's folder, a chain of links to its end), the links
+// stay, and whether it may be made is a question of that folder. Each link lies in a folder the user may
+// write exactly when the folder it points into is not, so judging by the wrong folder shows.
+TEST_F(FilesTest, ADanglingLinkIsWrittenWhereItPoints)
+{
+    for (const char* folder : {"open", "shut", "files", "ro"})
+        ASSERT_TRUE(QDir(FDir.path()).mkdir(folder));
+    const struct {
+        const char* link;
+        std::string points;   // what the link holds
+        const char* lands;    // where the file is made
+    } cases[] = {
+        {"shut/abs.idx", Native("files/abs.idx"), "files/abs.idx"},
+        {"shut/rel.idx", "../files/rel.idx", "files/rel.idx"},
+        {"shut/chain.idx", "hop.idx", "files/chain.idx"},   // shut/hop.idx leads on
+        {"open/abs.idx", Native("ro/abs.idx"), "ro/abs.idx"},
+        {"open/rel.idx", "../ro/rel.idx", "ro/rel.idx"},
+    };
+    for (const auto& c : cases)
+        ASSERT_EQ(::symlink(c.points.c_str(), Native(c.link).c_str()), 0) << c.link;
+    ASSERT_EQ(::symlink("../files/chain.idx", Native("shut/hop.idx").c_str()), 0);
+    ASSERT_TRUE(OpenFolderToOthers(FDir.path().toStdString(), false));
+    for (const char* folder : {"open", "files"})
+        ASSERT_TRUE(OpenFolderToOthers(Native(folder), true));
+    for (const char* folder : {"shut", "ro"})
+        ASSERT_TRUE(OpenFolderToOthers(Native(folder), false));
+
+    const std::string said = AsUnprivileged([&] {
+        std::string result;
+        for (const auto& c : cases) {
+            result += std::string(c.link) + (MayReplaceFileNative(Native(c.link)) ? " yes, " : " no, ");
+            result += Outcome([&] { WriteFileAtomicNative(Native(c.link), "new"); }) + "\n";
+        }
+        return result;
+    });
+    EXPECT_SAME_TEXT(said, "shut/abs.idx yes, written\nshut/rel.idx yes, written\nshut/chain.idx yes, written\n"
+                           "open/abs.idx no, " + CreateError(EACCES, Native("open/abs.idx")) + "\n"
+                           "open/rel.idx no, " + CreateError(EACCES, Native("open/rel.idx")) + "\n");
+    for (const auto& c : cases) {
+        EXPECT_SAME_TEXT(LinkText(Native(c.link)), c.points) << c.link << " is no longer the link it was";
+        EXPECT_SAME_TEXT(Read(c.lands), std::string(c.lands).starts_with("ro/") ? "<unread>" : "new") << c.lands;
+    }
+    EXPECT_SAME_TEXT(LinkText(Native("shut/hop.idx")), "../files/chain.idx");
+    EXPECT_SAME_TEXT(QDir(FDir.filePath("open")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                     (QStringList{"abs.idx", "rel.idx"}));
+    EXPECT_SAME_TEXT(QDir(FDir.filePath("ro")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                     QStringList{});
+}
+
 TEST_F(FilesTest, AppendsAndTellsWhetherAFileExists)
 {
     const std::string path = QStringToCp932(FDir.path()) + "/log.txt";
