@@ -16,6 +16,7 @@
 #include "platform/gui/Edits.h"
 #include "platform/gui/Timer.h"
 #include "support/FakeServer.h"
+#include "support/FileSizeLimit.h"
 #include "support/Unprivileged.h"
 #include "support/TextCompare.h"
 #include "support/Waiting.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <mutex>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -314,6 +316,47 @@ TEST_F(GetNode, TheReportAfterARunSaysWhatKeptEachAnswerOut)
                                  }));
     EXPECT_EQ(boxes.Requests.back().Type, mtError);
     EXPECT_SAME_TEXT(cutOff, "");
+}
+
+// The disk fills up in the middle of entry 1's line, and there is room again for the next ones. The part
+// that was written is taken back: the file holds whole lines only, entry 1 has none and is reported as
+// not written, and entry 2's line is not glued to a piece of entry 1's, which the merge read as entry
+// 1's answer. Merged, every entry kept carries its own answer.
+TEST_F(GetNode, AnAnswerWhoseWriteFailsPartWayLeavesNoPieceOfItsLine)
+{
+    std::optional<TFileSizeLimit> full;   // for entry 1's answer only: lifted when the next question comes
+    bool limited = false;
+    server.SetResponder([&](const FakeServer::TRequest& r) -> std::string {
+        const std::vector<std::string> lines = MessageLines(r.Text);
+        if (lines[0] == "+LOGIN")
+            return FakeServer::Frame({"NOERROR", "LOGIN", "0"});
+        full.reset();
+        const int entry = searches++;
+        if (entry == 1) {   // entry 0's line is written by now: room for 15 bytes of this one's
+            full.emplace(static_cast<off_t>(ReadFile(resultFile).size()) + 15);
+            limited = full->Ok();
+        }
+        return FoundAnswer(100 + entry);
+    });
+    ASSERT_TRUE(RunModal());
+    full.reset();
+    ASSERT_TRUE(limited);
+    EXPECT_SAME_TEXT(ReadFile(resultFile),
+                     "0=" + StoredFound(100) + "\r\n2=" + StoredFound(102) + "\r\n3=" + StoredFound(103) + "\r\n");
+    EXPECT_SAME_TEXT(BoxTexts(), (std::vector<std::string>{
+                                     SJ("完了！！"),
+                                     SJ("1 件の回答を保存ファイル ") + resultFile +
+                                         SJ(" に書き込めませんでした。\n・書き込みに失敗した回答：1 件"),
+                                 }));
+
+    PressMerge(indexFile, resultFile, base + "/merged.idx");
+    TIndexManager merged;
+    merged.LoadFromFile(base + "/merged.idx");
+    std::vector<std::string> entries;
+    for (int i = 0; i < merged.TotalCount(); ++i)
+        entries.push_back(merged.GetItem(i)->FBoardText + " " + merged.GetItem(i)->FReply);
+    EXPECT_SAME_TEXT(entries, (std::vector<std::string>{"DD, " + StoredFound(100), ", " + StoredFound(102),
+                                                        "PD,CC " + StoredFound(103)}));
 }
 
 TEST_F(GetNode, QuestionsLeaveAtMostTenASecondThoughAnswersComeAtOnce)
