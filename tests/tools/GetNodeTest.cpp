@@ -359,6 +359,27 @@ TEST_F(GetNode, AnAnswerWhoseWriteFailsPartWayLeavesNoPieceOfItsLine)
                                                         "PD,CC " + StoredFound(103)}));
 }
 
+// A run counts only its own answers that could not be written: after a run whose result file could not
+// be written at all, a run with a writable one reports no failure.
+TEST_F(GetNode, ARunAgainReportsOnlyItsOwnFailedWrites)
+{
+    form->edSaveFileName->SetEditText(base + "/no such folder/result.txt");
+    ASSERT_TRUE(RunModal());
+    ASSERT_EQ(boxes.Requests.size(), 2u) << ShownLines(BoxTexts());
+    // The connection outlives the run; once it is gone, "開始" connects anew and asks from the first entry.
+    server.Drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form->lbConState) == SJ("未接続"); }, testwait::HangMs))
+        << "the tool shows " << Shown(Text(form->lbConState));
+    boxes.Requests.clear();
+    form->edSaveFileName->SetEditText(resultFile);
+    ASSERT_TRUE(RunModal());
+    EXPECT_SAME_TEXT(BoxTexts(), std::vector<std::string>{SJ("完了！！")});
+    std::string written;
+    for (int i = 0; i < 4; ++i)
+        written += std::to_string(i) + "=" + StoredFound(104 + i) + "\r\n";
+    EXPECT_SAME_TEXT(ReadFile(resultFile), written);
+}
+
 TEST_F(GetNode, QuestionsLeaveAtMostTenASecondThoughAnswersComeAtOnce)
 {
     // Ten entries answered without delay: only the tool's pacing spaces the questions. The server's
