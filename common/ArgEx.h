@@ -53,7 +53,8 @@ std::string ToFullWidth(const std::string& s);
 // has no meaning here and is ignored. Reports nothing.
 void ExecuteFile(const std::string& fileName, const std::string& params, int showCmd);
 
-// Appends line and CR LF to the file, creating it when missing; false on any error.
+// Appends line and CR LF to the file, creating it when missing; false on any error, and then nothing of
+// the line is in the file: it only ever holds whole lines.
 bool AppendTextLine(const std::string& fileName, const std::string& line);
 
 inline int MinOf(int a, int b) { return a < b ? a : b; }

@@ -45,7 +45,7 @@ enum class TResultWrite {
     HoldsCr,       // a CR left inside one of its lines, which readers of text files take for a line
                    // break, so the entry's line would become two and the second be paired with another
                    // entry or none
-    WriteFailed,   // the result file could not be written to
+    WriteFailed,   // the result file could not be written to; nothing of the line was left in it
 };
 
 // Appends the result line of an entry's answer to the result file: "%d=%s" of EntryIndex and the

@@ -285,16 +285,54 @@ void WriteFileAtomic(const std::string& cp932Path, std::string_view bytes, int m
 bool AppendToFile(const std::string& cp932Path, std::string_view bytes)
 {
     const std::string path = NativePath(cp932Path);
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
+    if (path.empty())
+        return false;
+    // Whether this call makes the file: one it made and that got nothing goes again. Opened without
+    // O_CREAT first, so an existing file is never taken for a new one; the O_EXCL open settles a race
+    // with another writer making it meanwhile.
+    int fd = -1;
+    bool created = false;
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+        do
+            fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != ENOENT)
+            break;
+        do
+            fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        while (fd < 0 && errno == EINTR);
+        created = fd >= 0;
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
         return false;
+    // A file that grows by appends holds whole lines only: a write that stops part-way (a full disk, a
+    // size limit) is cut back to where it began, or the next line would be glued to its piece and read
+    // as part of it.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const off_t before = st.st_size;
     int err = 0;
-    const bool written = WriteAll(fd, bytes.data(), bytes.size(), err);
-    const bool closed = ::close(fd) == 0;
-    return written && closed;
+    bool ok = WriteAll(fd, bytes.data(), bytes.size(), err);
+    if (!ok) {
+        int rc;
+        do
+            rc = ::ftruncate(fd, before);
+        while (rc != 0 && errno == EINTR);
+    }
+    // close may report a write that did not reach the file (a network file system's write-back), after
+    // the bytes were taken: they are cut back by name then.
+    if (::close(fd) != 0 && errno != EINTR && ok) {
+        ok = false;
+        ::truncate(path.c_str(), before);
+    }
+    if (!ok && created && before == 0)
+        ::unlink(path.c_str());
+    return ok;
 }
 
 bool FileExists(const std::string& cp932Path)

@@ -99,7 +99,9 @@ private:
 void WriteFileAtomicNative(const std::string& nativePath, std::string_view bytes, int mode = KeepFileMode);
 void WriteFileAtomic(const std::string& cp932Path, std::string_view bytes, int mode = KeepFileMode);
 
-// Appends bytes to the file, creating it when missing; false on any error.
+// Appends bytes to the file, creating it when missing; false on any error. All or nothing: an append that
+// fails part-way (a full disk) is cut back, so the file keeps exactly the bytes it had, and a file this
+// call made is removed again.
 bool AppendToFile(const std::string& cp932Path, std::string_view bytes);
 
 // Whether something of that name exists (a file, a folder or anything else).

@@ -9,11 +9,15 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -52,13 +56,20 @@ constexpr TButtonMap ButtonMap[] = {
     {mbOK, QMessageBox::Ok, mrOk}, {mbCancel, QMessageBox::Cancel, mrCancel},
 };
 
+bool IsPathSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
+
+// Whether a name of a long run (the stretch after a separator, with the separator that ends it) fits on
+// one line of the box.
+using TFitsOnALine = std::function<bool(QStringView Name)>;
+
 // The text with places where a line may break added inside long runs that have none: after each path
-// separator and, where a stretch is still long, every LongRun characters. A long path has no space to
-// break at, and Qt's box, which breaks its text only where a line may break (between words, between
-// Japanese characters), let such a run stretch the box past the screen and cut it off at the right edge.
-// The places are zero-width spaces, so the text reads as it was; short words and the text's own line
-// ends are left alone.
-QString WithLineBreakPlaces(const QString& Text)
+// separator and, inside a name that does not fit on a line, every LongRun characters. A long path has no
+// space to break at, and Qt's box, which breaks its text only where a line may break (between words,
+// between Japanese characters), let such a run stretch the box past the screen and cut it off at the
+// right edge. Before the box has its size no name is known to fit, so every name longer than LongRun
+// gets places inside it; they keep the box from stretching for it. The places are zero-width spaces, so
+// the text reads as it was; short words and the text's own line ends are left alone.
+QString WithLineBreakPlaces(const QString& Text, const TFitsOnALine& FitsOnALine = {})
 {
     constexpr qsizetype LongRun = 24;
     const QChar place(0x200B);
@@ -78,13 +89,21 @@ QString WithLineBreakPlaces(const QString& Text)
             continue;
         }
         qsizetype sinceBreak = 0;
+        bool whole = false;   // the name at k fits on a line: it is kept whole
         for (qsizetype k = 0; k < run.size(); ++k) {
+            if (FitsOnALine && (k == 0 || IsPathSeparator(run[k - 1]))) {
+                qsizetype nameEnd = k;
+                while (nameEnd < run.size() && !IsPathSeparator(run[nameEnd]))
+                    ++nameEnd;
+                if (nameEnd < run.size())
+                    ++nameEnd;
+                whole = FitsOnALine(run.mid(k, nameEnd - k));
+            }
             out += run[k];
             ++sinceBreak;
             if (k + 1 == run.size() || run[k + 1].isLowSurrogate())
                 continue;
-            const bool separator = run[k] == QLatin1Char('/') || run[k] == QLatin1Char('\\');
-            if ((separator && sinceBreak > 1) || sinceBreak >= LongRun) {
+            if ((IsPathSeparator(run[k]) && sinceBreak > 1) || (!whole && sinceBreak >= LongRun)) {
                 out += place;
                 sinceBreak = 0;
             }
@@ -92,6 +111,41 @@ QString WithLineBreakPlaces(const QString& Text)
     }
     return out;
 }
+
+// A message box whose text's break places, once it has its size, are those of its lines: Qt fills a
+// line up to the last place where it may break, so a place inside a long name that would fit on the next
+// line whole broke that name ("…long_na" / "me_for_the_box") where a break at the separator before it
+// would do. Such places go; a name longer than a line keeps its places.
+class TMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    void SetBoxText(const QString& Text)
+    {
+        FText = Text;
+        setText(WithLineBreakPlaces(Text));
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);   // sizes the box and its label
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        // A new text sizes the box again; a width that changes with it decides again, a few times at most.
+        for (int round = 0; label != nullptr && label->wordWrap() && round < 3; ++round) {
+            const QFontMetricsF metrics(label->font());
+            const qreal width = label->contentsRect().width() - 2 * label->margin();
+            const QString text = WithLineBreakPlaces(
+                FText, [&](QStringView name) { return metrics.horizontalAdvance(name.toString()) <= width; });
+            if (text == this->text())
+                break;
+            setText(text);
+        }
+    }
+
+private:
+    QString FText;   // as it reads, without break places
+};
 
 class QtDialogs : public IDialogHandler {
 public:
@@ -186,7 +240,7 @@ bool FileDialog(TDialogKind kind, const TFileDialogOptions& o, std::string& file
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const TDialogRequest& r, QWidget* parent)
 {
-    auto box = std::make_unique<QMessageBox>(parent);
+    auto box = std::make_unique<TMessageBox>(parent);
     box->setTextFormat(Qt::PlainText);
     box->setWindowTitle(Cp932ToQString(r.Caption));
     switch (r.Type) {
@@ -203,7 +257,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const TDialogRequest& r, QWidget* pa
     if (!buttons)
         buttons = QMessageBox::Ok;
     box->setStandardButtons(buttons);
-    box->setText(WithLineBreakPlaces(Cp932ToQString(r.Text)));
+    box->SetBoxText(Cp932ToQString(r.Text));
     return box;
 }
 

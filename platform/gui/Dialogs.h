@@ -58,8 +58,9 @@ IDialogHandler& DialogHandler();
 IDialogHandler* SetDialogHandler(IDialogHandler* handler);
 
 // The box the Qt dialogs show for a Message or Error request, set up but not shown: its icon, buttons,
-// caption and text, the text broken into lines that fit the screen (a long path included). Tests lay it
-// out to see that it shows its whole text.
+// caption and text, the text broken into lines that fit the screen (a long path included; once shown, a
+// name of it that fits on a line goes to the next line whole). Tests lay it out to see that it shows its
+// whole text.
 std::unique_ptr<QMessageBox> MakeMessageBox(const TDialogRequest& request, QWidget* parent = nullptr);
 
 // The application's title, the caption of plain boxes and of the default error box.

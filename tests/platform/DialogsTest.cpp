@@ -20,6 +20,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 TEST(Dialogs, RecorderCapturesAndAnswersFromTheScript)
 {
     DialogRecorder rec;
@@ -335,8 +338,10 @@ QString WithBreakPlacesShown(const QString& Text)
 }
 
 // A long path may break after each of its separators, "/" and "\", so it breaks between its names as
-// one reads it; only a name longer than 24 characters breaks inside, every 24 characters. Qt breaks
-// after "/" (and ":") by itself, but not after "\", the separator of the paths the program builds.
+// one reads it; only a name longer than 24 characters may break inside, every 24 characters, as long as
+// the box does not know how wide its lines are (below: once shown, it keeps a name that fits on a line
+// whole). Qt breaks after "/" (and ":") by itself, but not after "\", the separator of the paths the
+// program builds.
 TEST(Dialogs, ALongPathMayBreakAfterEachSeparator)
 {
     const struct {
@@ -355,5 +360,82 @@ TEST(Dialogs, ALongPathMayBreakAfterEachSeparator)
         TDialogRequest r;
         r.Text = c.path;
         EXPECT_SAME_TEXT(WithBreakPlacesShown(MakeMessageBox(r)->text()), c.places);
+    }
+}
+
+namespace {
+
+// Folders of short names, each ended by Sep, that take up Width characters (at least 2).
+std::string ShortFolders(int Width, char Sep)
+{
+    std::string folders;
+    while (Width > 0) {
+        int n = std::min(Width, 8);
+        if (Width - n == 1)
+            --n;
+        folders += std::string(static_cast<std::size_t>(n - 1), 'd') + Sep;
+        Width -= n;
+    }
+    return folders;
+}
+
+} // namespace
+
+// A name longer than 24 characters that fits on a line of the box goes to the next line whole: the box
+// breaks the path after the separator before it, never inside it ("…long_na" / "me_for_the_box"), at
+// whatever column of the line the name comes to. Only a name longer than a line breaks inside, and the
+// box still shows it whole.
+TEST(Dialogs, ANameThatFitsOnALineBreaksAtItsSeparatorNotInside)
+{
+    const std::string name = "this_is_a_rather_long_name_for_the_box";   // 38 characters
+    const struct {
+        const char* what;
+        char separator;
+        std::string before, name, after;
+        bool fitsOnALine;
+    } cases[] = {
+        {"a path of \"/\"", '/', "/home/", name, "/index.dat", true},
+        {"a path of \"\\\"", '\\', "C:\\Users\\", name, "\\index.dat", true},
+        {"a name longer than a line", '/', "/home/", std::string(150, 'n'), "/index.dat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int boxes = 0, brokenInside = 0;
+        std::string cutOff, firstBreak;
+        // Folders before the name move it along the line, one column at a time, over more than a line.
+        for (int shift = 2; shift < 100; ++shift) {
+            const std::string path = c.before + ShortFolders(shift, c.separator) + c.name + c.after;
+            TDialogRequest r;
+            r.Text = SJ("ファイル ") + path + SJ(" を作成できません");
+            r.Type = mtError;
+            const std::unique_ptr<QMessageBox> box = MakeMessageBox(r);
+            box->show();
+            const QString text = Cp932ToQString(r.Text);
+            ++boxes;
+            cutOff += boxtest::WhatTheBoxCutsOff(box.get(), text);
+            const QStringList lines = boxtest::LinesOfTheBox(box.get());
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            ASSERT_EQ(label->fontMetrics().horizontalAdvance(QString::fromStdString(c.name + c.separator)) <=
+                          label->contentsRect().width(),
+                      c.fitsOnALine)
+                << "the name is " << label->fontMetrics().horizontalAdvance(QString::fromStdString(c.name))
+                << " pixels wide, a line " << label->contentsRect().width();
+            // Where the lines part, against where the name lies in the text.
+            const qsizetype nameStart = text.indexOf(QString::fromStdString(c.name));
+            const qsizetype nameEnd = nameStart + static_cast<qsizetype>(c.name.size());
+            qsizetype at = 0;
+            bool inside = false;
+            for (const QString& line : lines) {
+                at += line.size();
+                inside = inside || (at > nameStart && at < nameEnd);
+            }
+            if (inside && ++brokenInside == 1)
+                firstBreak = "first with " + std::to_string(shift) + " characters of folders before it:\n" +
+                             boxtest::Utf8(lines.join(QLatin1Char('\n')));
+        }
+        EXPECT_EQ(brokenInside, c.fitsOnALine ? 0 : boxes) << "boxes that break the name inside, of " << boxes << "; "
+                                                          << firstBreak;
+        EXPECT_SAME_TEXT(cutOff, "");
     }
 }

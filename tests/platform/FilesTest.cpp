@@ -4,6 +4,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/StringList.h"
 #include "platform/core/TextLines.h"
+#include "support/FileSizeLimit.h"
 #include "support/Unprivileged.h"
 #include "support/TextCompare.h"
 
@@ -392,6 +393,42 @@ TEST_F(FilesTest, AppendsAndTellsWhetherAFileExists)
     EXPECT_TRUE(DirectoryExists(QStringToCp932(FDir.path()) + "\\sub"));
     EXPECT_FALSE(DirectoryExists(QStringToCp932(FDir.path()) + "/none"));
     EXPECT_FALSE(DirectoryExists(""));
+}
+
+// A disk that fills up in the middle of an append: the file keeps exactly the bytes it had, so a file
+// that grows by lines only ever holds whole ones, and a new file that got nothing is not left behind.
+// Once there is room again, the next append adds its line whole.
+TEST_F(FilesTest, AnAppendThatFailsPartWayLeavesTheFileAsItWas)
+{
+    const std::string path = QStringToCp932(FDir.path()) + "/results.txt";
+    const std::string failing = "1=+NOERROR\t+SEARCHNODE\t+0\t+101\t-0\r\n", next = "2=+NOERROR\t-0\r\n";
+    const struct {
+        const char* what;
+        bool existed;
+        std::string before;
+        off_t room;   // bytes the failing append may add
+    } cases[] = {
+        {"part of the line fits", true, "0=+NOERROR\t-0\r\n", 15},
+        {"nothing fits", true, "0=+NOERROR\t-0\r\n", 0},
+        {"an empty file", true, "", 15},
+        {"a new file", false, "", 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(Native("results.txt").c_str());
+        if (c.existed)
+            WriteFileAtomicNative(Native("results.txt"), c.before);
+        bool appended;
+        {
+            const TFileSizeLimit limit(static_cast<off_t>(c.before.size()) + c.room);
+            ASSERT_TRUE(limit.Ok());
+            appended = AppendToFile(path, failing);
+        }
+        EXPECT_FALSE(appended);
+        EXPECT_SAME_TEXT(Read("results.txt"), c.existed ? c.before : "<unread>");
+        EXPECT_TRUE(AppendToFile(path, next));
+        EXPECT_SAME_TEXT(Read("results.txt"), c.before + next);
+    }
 }
 
 TEST(TextLines, LineEnds)

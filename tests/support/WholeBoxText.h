@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QString>
+#include <QStringList>
+#include <QTextLayout>
 #include <sstream>
 #include <string>
 
@@ -30,6 +32,30 @@ inline QString AsItReads(const QString& Text)
     QString read = Text;
     read.remove(QChar(0x200B));
     return read;
+}
+
+// The lines a shown box's label paints its text in, each as it reads: the label lays plain text out in
+// its font at the width it has, breaking a line only where one may break, as here.
+inline QStringList LinesOfTheBox(QMessageBox* Box)
+{
+    QApplication::processEvents();
+    auto* label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr)
+        return {};
+    QString text = label->text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, label->font());
+    QTextOption option;
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->wordWrap() ? label->contentsRect().width() : 0x01000000);
+        lines << AsItReads(text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
 }
 
 // Empty when the box shows all of Text (UTF-16, as the box was given it); otherwise what it cuts off,

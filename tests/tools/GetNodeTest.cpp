@@ -16,6 +16,7 @@
 #include "platform/gui/Edits.h"
 #include "platform/gui/Timer.h"
 #include "support/FakeServer.h"
+#include "support/FileSizeLimit.h"
 #include "support/Unprivileged.h"
 #include "support/TextCompare.h"
 #include "support/Waiting.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <mutex>
+#include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -314,6 +316,68 @@ TEST_F(GetNode, TheReportAfterARunSaysWhatKeptEachAnswerOut)
                                  }));
     EXPECT_EQ(boxes.Requests.back().Type, mtError);
     EXPECT_SAME_TEXT(cutOff, "");
+}
+
+// The disk fills up in the middle of entry 1's line, and there is room again for the next ones. The part
+// that was written is taken back: the file holds whole lines only, entry 1 has none and is reported as
+// not written, and entry 2's line is not glued to a piece of entry 1's, which the merge read as entry
+// 1's answer. Merged, every entry kept carries its own answer.
+TEST_F(GetNode, AnAnswerWhoseWriteFailsPartWayLeavesNoPieceOfItsLine)
+{
+    std::optional<TFileSizeLimit> full;   // for entry 1's answer only: lifted when the next question comes
+    bool limited = false;
+    server.SetResponder([&](const FakeServer::TRequest& r) -> std::string {
+        const std::vector<std::string> lines = MessageLines(r.Text);
+        if (lines[0] == "+LOGIN")
+            return FakeServer::Frame({"NOERROR", "LOGIN", "0"});
+        full.reset();
+        const int entry = searches++;
+        if (entry == 1) {   // entry 0's line is written by now: room for 15 bytes of this one's
+            full.emplace(static_cast<off_t>(ReadFile(resultFile).size()) + 15);
+            limited = full->Ok();
+        }
+        return FoundAnswer(100 + entry);
+    });
+    ASSERT_TRUE(RunModal());
+    full.reset();
+    ASSERT_TRUE(limited);
+    EXPECT_SAME_TEXT(ReadFile(resultFile),
+                     "0=" + StoredFound(100) + "\r\n2=" + StoredFound(102) + "\r\n3=" + StoredFound(103) + "\r\n");
+    EXPECT_SAME_TEXT(BoxTexts(), (std::vector<std::string>{
+                                     SJ("完了！！"),
+                                     SJ("1 件の回答を保存ファイル ") + resultFile +
+                                         SJ(" に書き込めませんでした。\n・書き込みに失敗した回答：1 件"),
+                                 }));
+
+    PressMerge(indexFile, resultFile, base + "/merged.idx");
+    TIndexManager merged;
+    merged.LoadFromFile(base + "/merged.idx");
+    std::vector<std::string> entries;
+    for (int i = 0; i < merged.TotalCount(); ++i)
+        entries.push_back(merged.GetItem(i)->FBoardText + " " + merged.GetItem(i)->FReply);
+    EXPECT_SAME_TEXT(entries, (std::vector<std::string>{"DD, " + StoredFound(100), ", " + StoredFound(102),
+                                                        "PD,CC " + StoredFound(103)}));
+}
+
+// A run counts only its own answers that could not be written: after a run whose result file could not
+// be written at all, a run with a writable one reports no failure.
+TEST_F(GetNode, ARunAgainReportsOnlyItsOwnFailedWrites)
+{
+    form->edSaveFileName->SetEditText(base + "/no such folder/result.txt");
+    ASSERT_TRUE(RunModal());
+    ASSERT_EQ(boxes.Requests.size(), 2u) << ShownLines(BoxTexts());
+    // The connection outlives the run; once it is gone, "開始" connects anew and asks from the first entry.
+    server.Drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form->lbConState) == SJ("未接続"); }, testwait::HangMs))
+        << "the tool shows " << Shown(Text(form->lbConState));
+    boxes.Requests.clear();
+    form->edSaveFileName->SetEditText(resultFile);
+    ASSERT_TRUE(RunModal());
+    EXPECT_SAME_TEXT(BoxTexts(), std::vector<std::string>{SJ("完了！！")});
+    std::string written;
+    for (int i = 0; i < 4; ++i)
+        written += std::to_string(i) + "=" + StoredFound(104 + i) + "\r\n";
+    EXPECT_SAME_TEXT(ReadFile(resultFile), written);
 }
 
 TEST_F(GetNode, QuestionsLeaveAtMostTenASecondThoughAnswersComeAtOnce)
