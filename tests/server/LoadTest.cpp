@@ -414,6 +414,160 @@ TEST_F(LoadTest, ARoundReadsNoMoreOfTheRequestsThanItMayAnswer)
     }
 }
 
+namespace {
+
+// What a turn of the server is held to, written out here and not taken from the server, so that a server
+// that reads more cannot move its own bound: a turn reads no more than 256 KiB of a client's requests, and
+// reads them 8 KiB at a time, answering each piece before it reads the next, so that no more than a piece of
+// them, beside a message not yet whole, waits unanswered in the server.
+constexpr std::size_t kTurnCap = 256 * 1024, kPiece = 8 * 1024;
+
+} // namespace
+
+TEST_F(LoadTest, TheLargestRoundInputAddsUpTheTurnsOfTheRound)
+{
+    // The figure the tests of the rounds read, checked where the round is known. Four clients each sent
+    // 100 bytes of NOPs, their share of a round of 400 answer bytes, before the server first looked at them:
+    // all four are ready in one round, each turn reads its client's 100 bytes, and no round after has
+    // anything left to read. The largest round read all four clients' requests.
+    constexpr int kClients = 4;
+    constexpr std::size_t kShare = 100;
+    const std::string nop = FrameCommand("NOP"), answer = "+NOERROR\n+NOP\n-0\n";
+    TServerConfig config;
+    config.RoundOutput = kClients * kShare;
+    TJosekiServer server(*tree, nullptr, config, nullptr);
+    server.Listen("127.0.0.1", 0);
+    std::string requests, answers;
+    while (requests.size() + nop.size() <= kShare) {
+        requests += nop;
+        answers += answer;
+    }
+    ASSERT_EQ(requests.size(), kShare) << "NOPs of " << nop.size() << " bytes";
+    const int count = static_cast<int>(requests.size() / nop.size());
+    std::vector<std::unique_ptr<TTestClient>> clients;
+    ASSERT_NO_FATAL_FAILURE(ClientsThatAsked(server.Port(), kClients, requests, clients));
+
+    std::thread loop([&] { server.Run(); });
+    for (int i = 0; i < kClients; ++i)
+        EXPECT_SAME_TEXT(clients[i]->ReadAnswers(count), answers) << "client " << i;
+    server.Stop();
+    loop.join();
+    EXPECT_EQ(server.LargestRoundInput(), kClients * kShare)
+        << "request bytes read in the round in which " << kClients << " clients were ready, each of which sent "
+        << kShare;
+}
+
+TEST_F(LoadTest, ATurnReadsAPieceAtMostBeyondWhatItAnswersAndNeverMoreThanTheCap)
+{
+    // One client asked far more than a turn may answer before the server first looked at it: all its socket
+    // took. A turn reads the requests a piece at a time and reads no further once it may answer no more,
+    // because the answers waiting unsent reached their bound or because it gave its share: one piece at
+    // most, beside a message not yet whole, then waits unanswered in the server. However much a turn may
+    // answer, it reads no more than the cap, so that no client's turn keeps the others waiting long. The
+    // client reads all the while, and every request is answered, in order.
+    struct TCase {
+        const char* Name;
+        std::string Request, Answer;
+        std::size_t RoundOutput;
+    };
+    const std::string nop = FrameCommand("NOP"), answer = "+NOERROR\n+NOP\n-0\n";
+    const std::size_t wholeRound = TServerConfig{}.RoundOutput;
+    const TCase cases[] = {
+        {"NOPs: a turn ends when the answers waiting unsent reach their bound", nop, answer, wholeRound},
+        {"NOPs: a turn ends when it gave its share", nop, answer, 16 * 1024},
+        {"NOPs with a long extra field: a turn ends at the cap before it gave what it may",
+         FrameFields({"NOP", std::string(200, 'x'), "0"}), answer, wholeRound},
+    };
+    constexpr std::size_t kOffered = 1 << 20;   // request bytes the client would send
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        TServerConfig config;
+        config.RoundOutput = t.RoundOutput;   // the client is alone in its rounds: its share is all of it
+        // A turn answers until its answers reach the share or the bound, the last one going past it, and
+        // reads those requests and one piece more, the cap at most.
+        const std::size_t answerLimit = std::min(config.RoundOutput, config.MaxUnsentOutput);
+        const std::size_t mostAnswered = (answerLimit + t.Answer.size() - 1) / t.Answer.size();
+        const std::size_t mostRead = std::min(kTurnCap, mostAnswered * t.Request.size() + kPiece + t.Request.size());
+        TJosekiServer server(*tree, nullptr, config, nullptr);
+        server.Listen("127.0.0.1", 0);
+        std::string requests;
+        while (requests.size() + t.Request.size() <= kOffered)
+            requests += t.Request;
+        TTestClient client(server.Port());
+        ASSERT_TRUE(client.Connected());
+        std::size_t sent = 0;
+        while (const std::size_t n = client.SendSome(std::string_view(requests).substr(sent)))
+            sent += n;
+        ASSERT_GT(sent, mostRead + kPiece)
+            << "request bytes the client's socket took before the server ran: too few to show a turn that reads "
+               "too much";
+        // The server's end holds two pieces before the server looks: its first turn reads a whole piece, and
+        // a turn that reads more than a piece at once shows at once.
+        ASSERT_TRUE(WaitFor([&] { return ServerQueues(server.Port()).Received >= 2 * kPiece; }, testwait::HangMs))
+            << "request bytes in the server's socket: " << ServerQueues(server.Port()).Received;
+        const int count = static_cast<int>(sent / t.Request.size());
+        std::string answers;
+        for (int i = 0; i < count; ++i)
+            answers += t.Answer;
+
+        std::thread loop([&] { server.Run(); });
+        EXPECT_SAME_TEXT(client.ReadAnswers(count), answers);
+        server.Stop();
+        loop.join();
+        const std::size_t largest = server.LargestRoundInput();
+        EXPECT_GE(largest, kPiece) << "request bytes read in the largest round, one turn's";
+        EXPECT_LE(largest, mostRead) << "request bytes one turn read of the " << sent << " the client sent; it may "
+                                     << "answer " << mostAnswered << " requests of " << t.Request.size()
+                                     << " bytes and read " << kPiece << " bytes more, " << kTurnCap << " at most";
+    }
+}
+
+TEST_F(LoadTest, WhileALoginIsCheckedAPieceAtMostOfTheRequestsBehindItIsRead)
+{
+    // A client sent its login and requests behind it before the server first looked at it. The turn that
+    // reads the login reads no further than the piece that holds it: while the password is checked, the
+    // requests behind it wait in the client's socket, not in the server. Once the login is answered, they
+    // are answered too, in order. What the server read is what the client sent less what its socket holds,
+    // looked at while the check runs; a check that ended before the look did is tried again with a longer one.
+    const std::string nop = FrameCommand("NOP"), answer = "+NOERROR\n+NOP\n-0\n";
+    constexpr std::size_t kAsked = 2 * kPiece;   // the server's socket takes them all
+    std::string requests = Login("taro", "secret"), answers = kLoginOk;
+    while (requests.size() + nop.size() <= kAsked) {
+        requests += nop;
+        answers += answer;
+    }
+    const int count = static_cast<int>((requests.size() - Login("taro", "secret").size()) / nop.size());
+    for (double seconds = 0.5;; seconds *= 2) {
+        TAccounts accounts;
+        accounts.Set("taro", "secret", IterationsFor(seconds));
+        TJosekiServer server(*tree, &accounts, {}, nullptr);
+        server.Listen("127.0.0.1", 0);
+        std::vector<std::unique_ptr<TTestClient>> clients;
+        ASSERT_NO_FATAL_FAILURE(ClientsThatAsked(server.Port(), 1, requests, clients));
+        TTestClient& client = *clients[0];
+
+        std::thread loop([&] { server.Run(); });
+        // Nothing is answered before the login, so an answer means the check is over.
+        const bool seen =
+            WaitFor([&] { return server.RunningChecks() == 1 || client.Unread() > 0; }, testwait::HangMs);
+        const TSocketQueues serverEnd = ServerQueues(server.Port());
+        const std::size_t held = client.Unacknowledged() + serverEnd.Received;
+        const bool checking = seen && server.RunningChecks() == 1;
+        EXPECT_SAME_TEXT(client.ReadAnswers(count + 1), answers);
+        server.Stop();
+        loop.join();
+        ASSERT_TRUE(seen) << "the login's check neither ran nor ended";
+        if (checking) {
+            ASSERT_EQ(serverEnd.Sockets, 1) << "the server's end of the connection in /proc/net/tcp";
+            EXPECT_LE(requests.size() - held, kPiece)
+                << "request bytes the server read while the login was checked, of the " << requests.size()
+                << " the client sent";
+            break;
+        }
+        ASSERT_LT(seconds, 60) << "every check ended before the test could look";
+    }
+}
+
 TEST_F(LoadTest, AThousandClientsThatNeverReadHoldLittleOfTheServerAndHoldUpNoOne)
 {
     // A thousand clients pipeline node requests without pause and never read their answers. Once a
