@@ -422,11 +422,7 @@ TEST_F(MainWalk, ASearchAsksForTheMovesPositionNotAnErasedDisplay)
     ASSERT_EQ(Stone(15, 3), 0);   // erased on the display
     F->mnEditModeClick(nullptr);
     SearchAndSettle();
-    std::vector<std::string> searches;
-    for (const FakeServer::TRequest& r : Server.Requests())
-        if (r.Text.rfind("+SEARCHNODE\n", 0) == 0)
-            searches.push_back(r.Text);
-    EXPECT_EQ(searches, (std::vector<std::string>{"+SEARCHNODE\n+QDRD,OC\n-1\n", "+SEARCHNODE\n+QDRD,OC\n-1\n"}));
+    EXPECT_EQ(Searches(), (std::vector<std::string>{"+SEARCHNODE\n+QDRD,OC\n-1\n", "+SEARCHNODE\n+QDRD,OC\n-1\n"}));
 }
 
 // The answer of a move's node comes after the switch to edit mode, and the board is scrolled onto that
@@ -495,11 +491,7 @@ TEST_F(MainWalk, ACandidateOnAStoneItsNodeErasedIsNotPlayed)
     EXPECT_SAME_TEXT(Comment(), comment);
     F->mnEditModeClick(nullptr);
     SearchAndSettle();
-    std::vector<std::string> searches;
-    for (const FakeServer::TRequest& r : Server.Requests())
-        if (r.Text.rfind("+SEARCHNODE\n", 0) == 0)
-            searches.push_back(r.Text);
-    EXPECT_EQ(searches.back(), "+SEARCHNODE\n+QDRD,OC\n-1\n") << "the search sends another position";
+    EXPECT_EQ(Searches().back(), "+SEARCHNODE\n+QDRD,OC\n-1\n") << "the search sends another position";
 
     // Another candidate is played as ever, and the status line no longer speaks of the stone.
     ClickPoint(*F, 16, 3);

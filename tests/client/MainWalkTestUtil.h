@@ -135,6 +135,15 @@ protected:
     TMoveInfo Move(int n) { return F->GoBoard1->FMoves.GetMove(n); }
     std::string Title() { return F->edTitle->EditText(); }
     std::string Comment() { return F->mmComment->Text(); }
+    // The search questions the server got, whole, in order.
+    std::vector<std::string> Searches() const
+    {
+        std::vector<std::string> out;
+        for (const FakeServer::TRequest& r : Server.Requests())
+            if (r.Text.rfind("+SEARCHNODE\n", 0) == 0)
+                out.push_back(r.Text);
+        return out;
+    }
     std::vector<std::string> Asked() const
     {
         std::vector<std::string> out;

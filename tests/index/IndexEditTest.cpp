@@ -112,6 +112,23 @@ struct IndexEdit : ::testing::Test {
         ResetSkin2();
         EXPECT_TRUE(cutOff.empty()) << cutOff;
     }
+    // A working file that is a link: the folders linksN and filesN in the test's folder, the working file
+    // linksN/index.dat a link to filesN/joseki.idx (by a relative path when asked), each folder open to
+    // others for writing as asked. Gives the link's target as a path from here; the boxes are cleared.
+    std::string LinkWorkingFile(int N, bool Relative, bool LinkFolderWritable, bool TargetFolderWritable)
+    {
+        const std::string folder = tmp.path().toStdString();
+        const std::string links = "links" + std::to_string(N), files = "files" + std::to_string(N);
+        EXPECT_EQ(::mkdir((folder + "/" + links).c_str(), 0700), 0);
+        EXPECT_EQ(::mkdir((folder + "/" + files).c_str(), 0700), 0);
+        work = folder + "/" + links + "/index.dat";
+        const std::string target = folder + "/" + files + "/joseki.idx";
+        EXPECT_EQ(::symlink((Relative ? "../" + files + "/joseki.idx" : target).c_str(), work.c_str()), 0);
+        EXPECT_TRUE(OpenFolderToOthers(folder + "/" + links, LinkFolderWritable));
+        EXPECT_TRUE(OpenFolderToOthers(folder + "/" + files, TargetFolderWritable));
+        boxes.Requests.clear();
+        return target;
+    }
     // What the boxes said, one line each, in code page 932: "error box: " (the default error box), "box: "
     // (a box with OK), "question: " (a box with yes and no), "input: " (its caption), "open dialog",
     // "save dialog". Compared with EXPECT_SAME_TEXT to the expected lines, written in UTF-8 here and
@@ -680,19 +697,11 @@ TEST_F(IndexEdit, ALinkedWorkingFileIsJudgedByTheFolderItPointsInto)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string linkFolder = folder + "/links" + std::to_string(n), targetFolder = folder + "/files" + std::to_string(n);
-        ++n;
-        ASSERT_EQ(::mkdir(linkFolder.c_str(), 0700), 0);
-        ASSERT_EQ(::mkdir(targetFolder.c_str(), 0700), 0);
-        work = linkFolder + "/index.dat";
-        const std::string target = targetFolder + "/joseki.idx";
+        const std::string target = LinkWorkingFile(n++, false, c.linkFolderWritable, c.targetFolderWritable);
+        ASSERT_FALSE(HasFailure());
         WriteFile(target, OneEntry);
         ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
-        ASSERT_EQ(::symlink(target.c_str(), work.c_str()), 0);
-        ASSERT_TRUE(OpenFolderToOthers(linkFolder, c.linkFolderWritable));
-        ASSERT_TRUE(OpenFolderToOthers(targetFolder, c.targetFolderWritable));
         const TFileState before = FileStateOf(target);
-        boxes.Requests.clear();
         const std::string said = AsUnprivileged([&] {
             Start();
             OnNextModal<TFormBoardMain>([&](TFormBoardMain* e) {
@@ -738,17 +747,10 @@ TEST_F(IndexEdit, ALinkToAWorkingFileNotMadeYetIsJudgedByTheFolderItPointsInto)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string links = "links" + std::to_string(n), files = "files" + std::to_string(n);
+        const std::string target = LinkWorkingFile(n, c.relative, !c.targetFolderWritable, c.targetFolderWritable);
+        ASSERT_FALSE(HasFailure());
+        const std::string points = c.relative ? "../files" + std::to_string(n) + "/joseki.idx" : target;
         ++n;
-        ASSERT_EQ(::mkdir((folder + "/" + links).c_str(), 0700), 0);
-        ASSERT_EQ(::mkdir((folder + "/" + files).c_str(), 0700), 0);
-        work = folder + "/" + links + "/index.dat";
-        const std::string target = folder + "/" + files + "/joseki.idx";
-        const std::string points = c.relative ? "../" + files + "/joseki.idx" : target;
-        ASSERT_EQ(::symlink(points.c_str(), work.c_str()), 0);
-        ASSERT_TRUE(OpenFolderToOthers(folder + "/" + links, !c.targetFolderWritable));
-        ASSERT_TRUE(OpenFolderToOthers(folder + "/" + files, c.targetFolderWritable));
-        boxes.Requests.clear();
         const std::string said = AsUnprivileged([&] {
             Start();
             EXPECT_EQ(form->TabControl->TabCount(), 0);

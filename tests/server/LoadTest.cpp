@@ -83,6 +83,18 @@ struct LoadTest : ::testing::Test {
             testwait::HangMs))
             << "the requests did not all reach the server's sockets";
     }
+
+    // Runs the server until every client has read the answers to its Count requests, which must be
+    // Answers, then stops it.
+    void ServeUntilAnswered(TJosekiServer& Server, const std::vector<std::unique_ptr<TTestClient>>& Clients,
+                            int Count, const std::string& Answers)
+    {
+        std::thread loop([&] { Server.Run(); });
+        for (std::size_t i = 0; i < Clients.size(); ++i)
+            EXPECT_SAME_TEXT(Clients[i]->ReadAnswers(Count), Answers) << "client " << i;
+        Server.Stop();
+        loop.join();
+    }
 };
 
 } // namespace
@@ -362,11 +374,7 @@ TEST_F(LoadTest, TheClientsReadyInARoundShareItsAnswersEqually)
     std::vector<std::unique_ptr<TTestClient>> clients;
     ASSERT_NO_FATAL_FAILURE(ClientsThatAsked(server.Port(), kClients, requests, clients));
 
-    std::thread loop([&] { server.Run(); });
-    for (int i = 0; i < kClients; ++i)
-        EXPECT_SAME_TEXT(clients[i]->ReadAnswers(kRequests), answers) << "client " << i;
-    server.Stop();
-    loop.join();
+    ServeUntilAnswered(server, clients, kRequests, answers);
     EXPECT_EQ(server.LargestOutput(), answer.size()) << "answer bytes of the largest turn of a client";
 }
 
@@ -403,11 +411,7 @@ TEST_F(LoadTest, ARoundReadsNoMoreOfTheRequestsThanItMayAnswer)
         std::vector<std::unique_ptr<TTestClient>> clients;
         ASSERT_NO_FATAL_FAILURE(ClientsThatAsked(server.Port(), kClients, requests, clients));
 
-        std::thread loop([&] { server.Run(); });
-        for (int i = 0; i < kClients; ++i)
-            EXPECT_SAME_TEXT(clients[i]->ReadAnswers(count), answers) << "client " << i;
-        server.Stop();
-        loop.join();
+        ServeUntilAnswered(server, clients, count, answers);
         EXPECT_LE(server.LargestRoundInput(), config.RoundOutput)
             << "request bytes read in one round of " << kClients << " clients, each of which sent "
             << requests.size();
@@ -447,11 +451,7 @@ TEST_F(LoadTest, TheLargestRoundInputAddsUpTheTurnsOfTheRound)
     std::vector<std::unique_ptr<TTestClient>> clients;
     ASSERT_NO_FATAL_FAILURE(ClientsThatAsked(server.Port(), kClients, requests, clients));
 
-    std::thread loop([&] { server.Run(); });
-    for (int i = 0; i < kClients; ++i)
-        EXPECT_SAME_TEXT(clients[i]->ReadAnswers(count), answers) << "client " << i;
-    server.Stop();
-    loop.join();
+    ServeUntilAnswered(server, clients, count, answers);
     EXPECT_EQ(server.LargestRoundInput(), kClients * kShare)
         << "request bytes read in the round in which " << kClients << " clients were ready, each of which sent "
         << kShare;
