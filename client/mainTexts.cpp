@@ -98,7 +98,9 @@ void TForm1::ShowCandidates(const TTacticsInfo& Info)
     // Erased points show the node as the walk of the tree means it, on the display only: the moves keep
     // their stones. In edit mode the board is the position being set up, the one a search sends and a
     // click edits, so every stone of the moves stays in sight there; the node's labels and marks still
-    // show until the points are rebuilt.
+    // show until the points are rebuilt. A candidate the node offers on a point it erased keeps its
+    // number there, as the node's text lists it: the number is the only sign of it on the board, and the
+    // hover, which shows the node again, would otherwise take it away under the mouse.
     if (FEditMode)
         return;
     TMngMove& cells = GoBoard1->Cells();
@@ -108,7 +110,8 @@ void TForm1::ShowCandidates(const TTacticsInfo& Info)
             continue;
         TBoardCell cell = cells.GetCell(e.X, e.Y);
         cell.Stone = 0;
-        cell.Label.clear();
+        if (FCandidateGrid[static_cast<std::size_t>(e.X)][static_cast<std::size_t>(e.Y)].NodeID == 0)
+            cell.Label.clear();
         cells.SetCell(e.X, e.Y, cell);
         GoBoard1->RepaintPoint(e.X, e.Y);
     }

@@ -473,8 +473,16 @@ TEST_F(MainWalk, ACandidateOnAStoneItsNodeErasedIsNotPlayed)
     SearchAndSettle();
     ASSERT_EQ(Stone(15, 3), 0);
     ASSERT_SAME_TEXT(Label(15, 3), SJ("②"));
-    const std::string comment = Comment();
     const std::size_t asked = Asked().size();
+
+    // The mouse rests on it first, as on the way to any click: the node is shown again, its candidate
+    // still numbered on the point it erased.
+    HoverPoint(*F, 15, 3);
+    ASSERT_EQ(F->FHoverNode, 12);
+    EXPECT_SAME_TEXT(Label(15, 3), SJ("②")) << "the candidate's number went as the mouse came onto it";
+    HoverPoint(*F, 10, 10);
+    const std::string comment = Comment();
+    HoverPoint(*F, 15, 3);
 
     ClickPoint(*F, 15, 3);
     EXPECT_EQ(F->GoBoard1->LastMoveno(), 3) << "the candidate was played onto white's stone";
@@ -488,6 +496,7 @@ TEST_F(MainWalk, ACandidateOnAStoneItsNodeErasedIsNotPlayed)
     EXPECT_SAME_TEXT(Label(15, 3), SJ("②"));
     EXPECT_SAME_TEXT(Label(16, 3), SJ("①"));
     EXPECT_EQ(Stone(15, 3), 0);
+    HoverPoint(*F, 10, 10);
     EXPECT_SAME_TEXT(Comment(), comment);
     F->mnEditModeClick(nullptr);
     SearchAndSettle();
