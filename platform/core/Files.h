@@ -62,8 +62,8 @@ constexpr int KeepFileMode = -1;
 // power cut. Until Commit the target is untouched, and an object destroyed without Commit (an error, a
 // thrown exception) removes its temporary file. A target that is a symbolic link is replaced where the
 // link points, so the link stays; a link whose file does not exist yet has it made there (a relative link
-// leads on from its own folder, a chain of links is followed to its end). An existing target that this process may not write (its mode and owner
-// say so; root may write any) is never replaced.
+// leads on from its own folder, a chain of links is followed to its end). An existing target that this
+// process may not write (its mode and owner say so; root may write any) is never replaced.
 //
 // Writes are buffered: memory stays bounded by the buffer whatever the size of the file.
 class TAtomicFile {

@@ -502,11 +502,14 @@ TEST_F(MainWalk, ACandidateOnAStoneItsNodeErasedIsNotPlayed)
     SearchAndSettle();
     EXPECT_EQ(Searches().back(), "+SEARCHNODE\n+QDRD,OC\n-1\n") << "the search sends another position";
 
-    // Another candidate is played as ever, and the status line no longer speaks of the stone.
+    // Another candidate is played as ever, and the status line no longer speaks of the stone, from the
+    // click on (not only once an answer arrives).
+    ClickPoint(*F, 15, 3);
+    ASSERT_SAME_TEXT(F->StatusText(1), " " + SJ("候補手の位置には石があるため、この候補手は打てません。"));
     ClickPoint(*F, 16, 3);
+    EXPECT_SAME_TEXT(F->StatusText(1), " ");
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Move(4), MakeMoveInfo(16, 3, 1, 4, 11));
-    EXPECT_SAME_TEXT(F->StatusText(1), " ");
 }
 
 TEST_F(MainWalk, AClickWithoutACandidateExplainsResultModeAndIsIgnoredWhileWaiting)

@@ -66,6 +66,12 @@ std::string QuitQuestion(const std::string& file)
            "「保存」で別のファイルに書き出せます。終了しますか？\n";
 }
 
+std::string NotReadWholeBox(const std::string& file)
+{
+    return "box: 目次ファイル " + file + " を最後まで読めませんでした。追加・編集・削除しても、ファイル " + file +
+           " には書き込みません。\n";
+}
+
 std::string ReplaceQuestion(const std::string& file)
 {
     return "question: 目次ファイル " + file +
@@ -470,9 +476,7 @@ TEST_F(IndexEdit, AWorkingFileNotReadWholeIsAskedAboutBeforeTheOpenedIndexReplac
         EXPECT_FALSE(form->isVisible()) << "the window stayed open";
         form.reset();
         SetApplicationMainForm(nullptr);
-        EXPECT_SAME_TEXT(Said(), Utf8ToCp932("box: 目次ファイル " + work + " を最後まで読めませんでした。追加・編集・削除しても、ファイル " +
-                                             work + " には書き込みません。\nopen dialog\n" +
-                                             (c.saveOverIt ? "save dialog\n" : "") +
+        EXPECT_SAME_TEXT(Said(), Utf8ToCp932(NotReadWholeBox(work) + "open dialog\n" + (c.saveOverIt ? "save dialog\n" : "") +
                                              (c.answer != 0 ? ReplaceQuestion(work) : "")));
         if (c.answer == mrNo)
             EXPECT_EQ(FileStateOf(work), before);
@@ -770,11 +774,7 @@ TEST_F(IndexEdit, ALinkToAWorkingFileNotMadeYetIsJudgedByTheFolderItPointsInto)
             SetApplicationMainForm(nullptr);
             return Said();
         });
-        char link[4096];
-        const ssize_t length = ::readlink(work.c_str(), link, sizeof link);
-        EXPECT_SAME_TEXT(length < 0 ? std::string("<not a link>") : std::string(link, static_cast<std::size_t>(length)),
-                         points)
-            << "the link was replaced";
+        EXPECT_SAME_TEXT(LinkText(work), points) << "the link was replaced";
         if (c.targetFolderWritable) {
             EXPECT_SAME_TEXT(said, Utf8ToCp932("input: 新しい分類名\n"));
             EXPECT_SAME_TEXT(ReadFile(target), added);
@@ -900,10 +900,7 @@ TEST_F(IndexEdit, AWorkingFileTheUserMayNotReplaceIsToldOfAtTheLoad)
         {"a read-only file", OneEntry, 0444, 0777, NotWritableBox(work), 1},
         {"a folder the user may not write", OneEntry, 0666, 0755, NotWritableBox(work), 1},
         {"no file, in a folder the user may not write", "", 0, 0755, NotWritableBox(work), 0},
-        {"a read-only file not read whole", incomplete, 0444, 0777,
-         "box: 目次ファイル " + work + " を最後まで読めませんでした。追加・編集・削除しても、ファイル " + work +
-             " には書き込みません。\n",
-         1},
+        {"a read-only file not read whole", incomplete, 0444, 0777, NotReadWholeBox(work), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1025,8 +1022,7 @@ TEST_F(IndexEdit, EveryBoxShowsItsWholeTextBesideALongPath)
     boxes.Answer(mrNo);
     form->close();
     form.reset();
-    EXPECT_SAME_TEXT(Said(), Utf8ToCp932("box: 目次ファイル " + work + " を最後まで読めませんでした。追加・編集・削除しても、ファイル " +
-                                         work + " には書き込みません。\nopen dialog\n" + ReplaceQuestion(work)));
+    EXPECT_SAME_TEXT(Said(), Utf8ToCp932(NotReadWholeBox(work) + "open dialog\n" + ReplaceQuestion(work)));
     EXPECT_EQ(laidOut, 2);
 }
 

@@ -313,18 +313,6 @@ TEST_F(FilesTest, TellsWhetherAFileMayBeReplaced)
     }
 }
 
-namespace {
-
-// What a symbolic link holds; "<not a link>" for anything else.
-std::string LinkText(const std::string& nativePath)
-{
-    char buf[4096];
-    const ssize_t n = ::readlink(nativePath.c_str(), buf, sizeof buf);
-    return n < 0 ? "<not a link>" : std::string(buf, static_cast<std::size_t>(n));
-}
-
-} // namespace
-
 // A link whose file does not exist yet is written as a link to an existing file is: the new file is made
 // where the link points (a relative link from the link's folder, a chain of links to its end), the links
 // stay, and whether it may be made is a question of that folder. Each link lies in a folder the user may

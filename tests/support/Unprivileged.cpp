@@ -85,3 +85,10 @@ std::ostream& operator<<(std::ostream& os, const TFileState& s)
     return os << "inode " << s.Inode << ", mode 0" << std::oct << s.Mode << std::dec << ", " << s.Bytes.size()
               << " bytes " << testtext::Readable(s.Bytes);
 }
+
+std::string LinkText(const std::string& NativePath)
+{
+    char buf[4096];
+    const ssize_t n = ::readlink(NativePath.c_str(), buf, sizeof buf);
+    return n < 0 ? "<not a link>" : std::string(buf, static_cast<std::size_t>(n));
+}

@@ -32,3 +32,7 @@ struct TFileState {
 };
 TFileState FileStateOf(const std::string& NativePath);
 std::ostream& operator<<(std::ostream& os, const TFileState& s);
+
+// What a symbolic link holds, to compare it before and after a write through it; "<not a link>" for
+// anything else.
+std::string LinkText(const std::string& NativePath);
